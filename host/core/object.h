@@ -1,0 +1,290 @@
+#pragma once
+// Classes, objects and dispatch by name.
+//
+// Every window, menu, user object, control, nonvisual object and service of
+// the system is a C++ class derived from PowerObject and registered in the
+// ClassRegistry under its runtime name, with its ancestor, its events and
+// its functions in slot order. Scripts reach each other only through the
+// registry: open or create by class name, trigger or post an event by name,
+// call a function by name or slot. Names are matched without regard to case.
+//
+// A class registers itself in its source file:
+//
+//     HOST_REGISTER_CLASS(w_rent, "w_mother", [](host::ClassBuilder<w_rent>& c) {
+//         c.event("open", &w_rent::open);
+//         c.event("ue_enter", &w_rent::ue_enter).boundTo("pbm_dwnprocessenter");
+//         c.function("wf_reset", &w_rent::wf_reset);
+//     });
+//
+// A descendant's event extends the ancestor's script (the ancestor's runs
+// first) unless registered with .overrides(). A function of the same name
+// and argument kinds in a descendant replaces the ancestor's.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "host/core/value.h"
+
+namespace host {
+
+class PowerObject;
+class ClassInfo;
+
+// Arguments of a call. A by-reference argument is written back into its slot.
+using Args = std::vector<Value>;
+using Script = std::function<Value(PowerObject& self, Args& args)>;
+
+struct ParamDef {
+    Type type = Type::Any;
+    bool byRef = false;
+};
+
+struct MethodDef {
+    std::string name;
+    std::vector<ParamDef> params;
+    Type result = Type::Any;
+    Script script;
+    bool isEvent = false;
+    bool extendsAncestor = true;  // events: false when the script overrides the ancestor's
+    std::string platformEvent;    // user events: the notification they stand for, lower case
+
+    MethodDef& overrides() { extendsAncestor = false; return *this; }
+    MethodDef& boundTo(std::string notification);
+    MethodDef& returns(Type t) { result = t; return *this; }
+};
+
+// A run-time error of a script (null object reference, missing function,
+// array bound, …). Thrown inside a script, caught at the event boundary and
+// reported the way the runtime reports it; it never ends the process.
+class RuntimeError : public std::runtime_error {
+public:
+    RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
+    int number() const { return number_; }
+
+private:
+    int number_;
+};
+
+class ClassInfo {
+public:
+    std::string name;
+    std::string ancestorName;  // empty for a root class
+    std::function<std::shared_ptr<PowerObject>()> factory;  // empty for an abstract class
+    std::vector<MethodDef> events;     // own events, slot order
+    std::vector<MethodDef> functions;  // own functions, slot order
+
+    const ClassInfo* ancestor() const;                  // through the registry
+    bool isA(std::string_view className) const;         // this class or a descendant of it
+    // Scripts of an event from the root ancestor down, cut at an override.
+    std::vector<const MethodDef*> eventChain(std::string_view event) const;
+    const MethodDef* findEvent(std::string_view event) const;  // the most derived declaration
+    // The function best matching the argument kinds, searched from this class up.
+    const MethodDef* findFunction(std::string_view fn, const Args& args) const;
+    // Events and functions in slot order, ancestors' first; slots count from 1.
+    std::vector<const MethodDef*> slots() const;
+};
+
+class ClassRegistry {
+public:
+    static ClassRegistry& instance();
+    ClassInfo& add(ClassInfo info);  // replaces a class of the same name
+    const ClassInfo* find(std::string_view name) const;
+    std::shared_ptr<PowerObject> create(std::string_view name) const;  // nullptr when unknown or abstract
+    std::vector<std::string> names() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+    ClassRegistry();
+};
+
+class PowerObject : public std::enable_shared_from_this<PowerObject> {
+public:
+    PowerObject() = default;
+    PowerObject(const PowerObject&) = delete;
+    PowerObject& operator=(const PowerObject&) = delete;
+    virtual ~PowerObject();
+
+    const ClassInfo* classInfo() const { return class_; }
+    void setClassInfo(const ClassInfo* c) { class_ = c; }
+    // The runtime's ClassName(): a control answers its own name.
+    std::string className() const;
+    bool isA(std::string_view className) const { return class_ && class_->isA(className); }
+
+    // The object's name: a control's name in its parent, else the class name.
+    const std::string& objectName() const { return name_; }
+    void setObjectName(std::string n) { name_ = std::move(n); }
+    PowerObject* parentObject() const { return parent_; }
+    void setParentObject(PowerObject* p) { parent_ = p; }
+
+    // The event's result; -1 (a long) when the class has no such event.
+    Value triggerEvent(std::string_view event, Args args = {});
+    Value triggerEventRef(std::string_view event, Args& args);
+    // TriggerEvent with a word and a long, which go into the Message object.
+    Value triggerEvent(std::string_view event, uint32_t word, int32_t lparam);
+    // 1 when queued, -1 when the class has no such event.
+    int postEvent(std::string_view event, Args args = {});
+    int postEvent(std::string_view event, uint32_t word, int32_t lparam);
+    bool hasEvent(std::string_view event) const;
+
+    // Calls a function by name; a missing function is a run-time error.
+    Value call(std::string_view fn, Args& args);
+    Value call(std::string_view fn) { Args a; return call(fn, a); }
+    // Calls the event or function at a slot (from 1) of this object's class.
+    Value callSlot(int slot, Args& args);
+
+    // Instance variables reached by name (the runtime's dynamic access).
+    Value* variable(std::string_view name);
+    void setVariable(std::string_view name, Value v);
+
+    // Set while an event chain of this object runs (for AncestorReturnValue).
+    Value ancestorReturnValue;
+
+protected:
+    std::vector<std::pair<std::string, Value>> variables_;
+
+private:
+    const ClassInfo* class_ = nullptr;
+    std::string name_;
+    PowerObject* parent_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Typed scripts: member functions bound with their C++ argument types.
+
+template <class T>
+struct ParamTraits;
+#define HOST_PARAM(T, TY, GET)                                               \
+    template <>                                                              \
+    struct ParamTraits<T> {                                                  \
+        static constexpr Type type = Type::TY;                               \
+        static T get(const Value& v) { return GET; }                         \
+        static Value put(const T& x) { return Value(x); }                    \
+    };
+HOST_PARAM(int16_t, Integer, v.toInteger())
+HOST_PARAM(uint16_t, UInt, v.toUInt())
+HOST_PARAM(int32_t, Long, v.toLong())
+HOST_PARAM(uint32_t, ULong, v.toULong())
+HOST_PARAM(int64_t, LongLong, v.toLongLong())
+HOST_PARAM(float, Real, v.toReal())
+HOST_PARAM(double, Double, v.toDouble())
+HOST_PARAM(Decimal, Decimal, v.toDecimal())
+HOST_PARAM(bool, Boolean, v.toBoolean())
+HOST_PARAM(String, String, v.toString())
+HOST_PARAM(Date, Date, v.toDate())
+HOST_PARAM(Time, Time, v.toTime())
+HOST_PARAM(DateTime, DateTime, v.toDateTime())
+HOST_PARAM(Blob, Blob, v.toBlob())
+#undef HOST_PARAM
+template <>
+struct ParamTraits<Value> {
+    static constexpr Type type = Type::Any;
+    static Value get(const Value& v) { return v; }
+    static Value put(const Value& x) { return x; }
+};
+template <>
+struct ParamTraits<std::shared_ptr<PowerObject>> {
+    static constexpr Type type = Type::Object;
+    static std::shared_ptr<PowerObject> get(const Value& v) { return v.toObject(); }
+    static Value put(const std::shared_ptr<PowerObject>& x) { return Value::object(x); }
+};
+
+namespace detail {
+template <class P>
+using Bare = std::remove_cv_t<std::remove_reference_t<P>>;
+
+template <class P>
+ParamDef paramDef() {
+    return ParamDef{ParamTraits<Bare<P>>::type, std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>};
+}
+
+template <class C, class R, class... P, std::size_t... I>
+Value invoke(R (C::*fn)(P...), C& self, Args& args, std::index_sequence<I...>) {
+    // Missing arguments take their type's initial value.
+    const Type types[] = {paramDef<P>().type..., Type::Any};
+    while (args.size() < sizeof...(P)) args.push_back(Value::ofType(types[args.size()]));
+    std::tuple<Bare<P>...> vals{ParamTraits<Bare<P>>::get(args[I])...};
+    if constexpr (std::is_void_v<R>) {
+        (self.*fn)(std::get<I>(vals)...);
+        ((paramDef<P>().byRef ? (void)(args[I] = ParamTraits<Bare<P>>::put(std::get<I>(vals))) : (void)0), ...);
+        return Value();
+    } else {
+        R r = (self.*fn)(std::get<I>(vals)...);
+        ((paramDef<P>().byRef ? (void)(args[I] = ParamTraits<Bare<P>>::put(std::get<I>(vals))) : (void)0), ...);
+        return ParamTraits<Bare<R>>::put(r);
+    }
+}
+}  // namespace detail
+
+template <class C>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    template <class R, class... P>
+    MethodDef& event(std::string name, R (C::*fn)(P...)) {
+        return add(info_.events, std::move(name), fn, true);
+    }
+    template <class R, class... P>
+    MethodDef& function(std::string name, R (C::*fn)(P...)) {
+        return add(info_.functions, std::move(name), fn, false);
+    }
+    // A script given as a plain callable over the argument list.
+    MethodDef& event(std::string name, std::vector<ParamDef> params, Script s) {
+        info_.events.push_back(MethodDef{std::move(name), std::move(params), Type::Any, std::move(s), true, true, {}});
+        return info_.events.back();
+    }
+    MethodDef& function(std::string name, std::vector<ParamDef> params, Script s) {
+        info_.functions.push_back(MethodDef{std::move(name), std::move(params), Type::Any, std::move(s), false, true, {}});
+        return info_.functions.back();
+    }
+    ClassInfo& info() { return info_; }
+
+private:
+    template <class R, class... P>
+    MethodDef& add(std::vector<MethodDef>& list, std::string name, R (C::*fn)(P...), bool isEvent) {
+        MethodDef m;
+        m.name = std::move(name);
+        m.params = {detail::paramDef<P>()...};
+        if constexpr (!std::is_void_v<R>) m.result = ParamTraits<detail::Bare<R>>::type;
+        m.isEvent = isEvent;
+        m.script = [fn](PowerObject& self, Args& args) {
+            return detail::invoke(fn, static_cast<C&>(self), args, std::index_sequence_for<P...>{});
+        };
+        list.push_back(std::move(m));
+        return list.back();
+    }
+    ClassInfo& info_;
+};
+
+// Registers class C under NAME with the given ancestor at load time.
+template <class C>
+struct ClassRegistration {
+    ClassRegistration(const char* name, const char* ancestor, void (*define)(ClassBuilder<C>&)) {
+        ClassInfo info;
+        info.name = name;
+        info.ancestorName = ancestor ? ancestor : "";
+        if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
+            info.factory = [] { return std::static_pointer_cast<PowerObject>(std::make_shared<C>()); };
+        ClassBuilder<C> b(info);
+        if (define) define(b);
+        ClassRegistry::instance().add(std::move(info));
+    }
+};
+
+#define HOST_CONCAT2(a, b) a##b
+#define HOST_CONCAT(a, b) HOST_CONCAT2(a, b)
+// HOST_REGISTER_CLASS(CppType, "ancestor", definer): registers CppType under its own name.
+#define HOST_REGISTER_CLASS(C, ANCESTOR, ...) \
+    static const ::host::ClassRegistration<C> HOST_CONCAT(host_class_reg_, __LINE__)(#C, ANCESTOR, __VA_ARGS__)
+// HOST_REGISTER_CLASS_AS(CppType, "name", "ancestor", definer): for a second name or a nested control class.
+#define HOST_REGISTER_CLASS_AS(C, NAME, ANCESTOR, ...) \
+    static const ::host::ClassRegistration<C> HOST_CONCAT(host_class_reg_, __LINE__)(NAME, ANCESTOR, __VA_ARGS__)
+
+}  // namespace host

@@ -1,0 +1,224 @@
+#include "host/core/string.h"
+
+#include <unicode/coll.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+namespace host {
+namespace {
+
+// Bytes that are no character travel as these code points (plane 16
+// private use, never produced by code page 936 itself).
+constexpr char32_t kEscapeBase = 0x10FF00;
+
+struct Cp936Tables {
+    std::array<char32_t, 256> single{};                 // 0 where the byte is no single-byte character
+    std::vector<char32_t> dbcs = std::vector<char32_t>(256 * 256, 0);  // lead*256+trail
+    std::unordered_map<char32_t, uint16_t> reverse;     // code point -> bytes (1 or 2)
+
+    Cp936Tables() {
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter* cnv = ucnv_open("windows-936-2000", &err);
+        if (U_FAILURE(err)) {
+            err = U_ZERO_ERROR;
+            cnv = ucnv_open("GBK", &err);
+        }
+        if (U_FAILURE(err)) throw std::runtime_error("code page 936 converter is missing");
+        ucnv_setToUCallBack(cnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        auto decode = [&](const char* src, int len) -> char32_t {
+            UErrorCode e = U_ZERO_ERROR;
+            UChar buf[4];
+            ucnv_reset(cnv);
+            int32_t n = ucnv_toUChars(cnv, buf, 4, src, len, &e);
+            if (U_FAILURE(e) || n <= 0 || n > 2) return 0;
+            UChar32 cp;
+            int32_t i = 0;
+            U16_NEXT(buf, i, n, cp);
+            if (i != n || cp == 0xFFFD || cp == 0x1A) return 0;
+            return static_cast<char32_t>(cp);
+        };
+        for (int b = 0; b < 0x80; ++b) single[b] = static_cast<char32_t>(b);
+        for (int b = 0x80; b < 0x100; ++b) {
+            if (isLeadByte(static_cast<unsigned char>(b))) continue;
+            char c = static_cast<char>(b);
+            single[b] = decode(&c, 1);
+        }
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                char32_t cp = decode(two, 2);
+                if (cp != 0 && cp >= 0x80) dbcs[lead * 256 + trail] = cp;
+            }
+        }
+        ucnv_close(cnv);
+        for (int b = 0; b < 256; ++b)
+            if (single[b] != 0 || b == 0) reverse.emplace(single[b], static_cast<uint16_t>(b));
+        for (int i = 0; i < 256 * 256; ++i)
+            if (dbcs[i] != 0) reverse.emplace(dbcs[i], static_cast<uint16_t>(i));
+    }
+};
+
+const Cp936Tables& tables() {
+    static const Cp936Tables t;
+    return t;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Next code point of UTF-8 text; U+FFFD for a malformed sequence.
+char32_t nextUtf8(std::string_view s, std::size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+icu::Collator& collator() {
+    static std::unique_ptr<icu::Collator> c = [] {
+        UErrorCode err = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> col(icu::Collator::createInstance(icu::Locale("zh", "CN"), err));
+        if (U_FAILURE(err) || !col) throw std::runtime_error("Chinese collation is missing");
+        return col;
+    }();
+    return *c;
+}
+std::mutex& collatorMutex() {
+    static std::mutex m;
+    return m;
+}
+
+}  // namespace
+
+std::string gbkToUtf8(std::string_view gbk) {
+    const auto& t = tables();
+    std::string out;
+    out.reserve(gbk.size() * 3 / 2);
+    for (std::size_t i = 0; i < gbk.size();) {
+        auto c = static_cast<unsigned char>(gbk[i]);
+        if (isLeadByte(c) && i + 1 < gbk.size()) {
+            auto d = static_cast<unsigned char>(gbk[i + 1]);
+            char32_t cp = t.dbcs[c * 256 + d];
+            if (cp != 0) {
+                appendUtf8(out, cp);
+                i += 2;
+                continue;
+            }
+        }
+        char32_t cp = t.single[c];
+        if (cp != 0 || c == 0)
+            appendUtf8(out, cp);
+        else
+            appendUtf8(out, kEscapeBase + c);
+        ++i;
+    }
+    return out;
+}
+
+std::optional<std::string> utf8ToGbk(std::string_view utf8) {
+    const auto& t = tables();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = nextUtf8(utf8, i);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        if (cp >= kEscapeBase && cp <= kEscapeBase + 0xFF) {
+            out += static_cast<char>(cp - kEscapeBase);
+            continue;
+        }
+        auto it = t.reverse.find(cp);
+        if (it == t.reverse.end()) return std::nullopt;
+        if (it->second > 0xFF) out += static_cast<char>(it->second >> 8);
+        out += static_cast<char>(it->second & 0xFF);
+    }
+    return out;
+}
+
+namespace {
+std::string toGbkLenient(std::string_view utf8) {
+    if (auto g = utf8ToGbk(utf8)) return *g;
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t start = i;
+        nextUtf8(utf8, i);
+        auto g = utf8ToGbk(utf8.substr(start, i - start));
+        out += g ? *g : std::string("?");
+    }
+    return out;
+}
+}  // namespace
+
+String::String(const char* utf8) : bytes_(utf8 ? toGbkLenient(utf8) : std::string()) {}
+String::String(std::string_view utf8) : bytes_(toGbkLenient(utf8)) {}
+String::String(const std::string& utf8) : bytes_(toGbkLenient(utf8)) {}
+
+String String::fromBytes(std::string gbk) {
+    String s;
+    s.bytes_ = std::move(gbk);
+    return s;
+}
+
+std::optional<String> String::tryFromUtf8(std::string_view utf8) {
+    auto g = utf8ToGbk(utf8);
+    if (!g) return std::nullopt;
+    return fromBytes(std::move(*g));
+}
+
+std::string String::toUtf8() const { return gbkToUtf8(bytes_); }
+
+int collateUtf8(std::string_view a, std::string_view b) {
+    UErrorCode err = U_ZERO_ERROR;
+    UCollationResult r;
+    {
+        std::lock_guard lock(collatorMutex());
+        r = collator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                   icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), err);
+    }
+    if (U_SUCCESS(err) && r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
+    int c = a.compare(b);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int collate(const String& a, const String& b) {
+    if (a.bytes() == b.bytes()) return 0;
+    return collateUtf8(gbkToUtf8(a.bytes()), gbkToUtf8(b.bytes()));
+}
+
+std::strong_ordering operator<=>(const String& a, const String& b) {
+    int c = collate(a, b);
+    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+}  // namespace host

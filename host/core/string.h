@@ -1,0 +1,70 @@
+#pragma once
+// Runtime strings: byte strings in code page 936, as the original runtime
+// held them. Lengths and positions count bytes. Text meets the outside
+// world (database, file names, screen) as UTF-8 through a mapping that
+// loses nothing: a byte sequence that is no character (a half character
+// cut by Left or Mid) is carried as a private code point and comes back as
+// the same bytes.
+#include <compare>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+class String {
+public:
+    String() = default;
+    // From UTF-8 text, as the system's own texts stand in the source.
+    // A character outside code page 936 becomes '?'; use tryFromUtf8 where
+    // outside input must be refused instead.
+    String(const char* utf8);             // NOLINT(google-explicit-constructor)
+    String(std::string_view utf8);        // NOLINT(google-explicit-constructor)
+    String(const std::string& utf8);      // NOLINT(google-explicit-constructor)
+
+    static String fromBytes(std::string gbk);
+    static String fromUtf8(std::string_view utf8) { return String(utf8); }
+    // Empty optional when the text holds a character that code page 936 cannot hold.
+    static std::optional<String> tryFromUtf8(std::string_view utf8);
+
+    const std::string& bytes() const { return bytes_; }
+    std::string& bytes() { return bytes_; }
+    std::string toUtf8() const;
+    const char* c_str() const { return bytes_.c_str(); }
+
+    std::size_t size() const { return bytes_.size(); }
+    bool empty() const { return bytes_.empty(); }
+
+    String& operator+=(const String& o) { bytes_ += o.bytes_; return *this; }
+    friend String operator+(String a, const String& b) { a += b; return a; }
+    friend String operator+(String a, const char* b) { a += String(b); return a; }
+    friend String operator+(const char* a, const String& b) { return String(a) + b; }
+
+    // Equality is exact, byte for byte, as the runtime's "=" on strings.
+    friend bool operator==(const String& a, const String& b) { return a.bytes_ == b.bytes_; }
+    // Ordering is the Chinese locale's collation (pinyin), ties broken by bytes.
+    friend std::strong_ordering operator<=>(const String& a, const String& b);
+
+private:
+    std::string bytes_;
+};
+
+// The one collation service: negative, zero or positive like strcmp, in
+// the Chinese locale's order. Zero only for equal bytes.
+int collate(const String& a, const String& b);
+int collateUtf8(std::string_view a, std::string_view b);
+
+// UTF-8 <-> code page 936, lossless in the GBK-to-UTF-8 direction.
+std::string gbkToUtf8(std::string_view gbk);
+std::optional<std::string> utf8ToGbk(std::string_view utf8);
+// True when a code page 936 lead byte (a double-byte character starts here).
+inline bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+}  // namespace host
+
+template <>
+struct std::hash<host::String> {
+    std::size_t operator()(const host::String& s) const noexcept { return std::hash<std::string>{}(s.bytes()); }
+};
