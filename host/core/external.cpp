@@ -50,7 +50,7 @@ Value callExternal(const ExternalDecl& decl, Args& args) {
         if (!decl.params[i].byRef) continue;
         Value out = converted[i];
         if ((out.type() == Type::String || out.type() == Type::Char) && !out.isNull()) {
-            const std::string& b = out.toString().bytes();
+            const std::string b = out.toString().bytes();
             auto nul = b.find('\0');
             if (nul != std::string::npos) out = Value(String::fromBytes(b.substr(0, nul)));
         }
