@@ -479,6 +479,7 @@ String formatDateTime(const DateTime& value, const String& format) {
 }
 
 String StringOf(const Value& v) {
+    if (v.type() == Type::Blob && !v.isNull()) return StringOf(v.toBlob());
     return v.toString();
 }
 
