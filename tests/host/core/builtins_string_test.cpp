@@ -79,10 +79,23 @@ TEST(StringBuiltins, NumbersFromText) {
         long whole;
         double dbl;
     } cases[] = {
-        {"123", true, 123, 123},   {" -12.7 ", true, -12, -12.7}, {"+.5", true, 0, 0.5}, {"1e3", true, 1000, 1000},
-        {"2.5E-1", true, 0, 0.25}, {"abc", false, 0, 0},          {"", false, 0, 0},     {"12abc", false, 0, 0},
-        {"1,000", false, 0, 0},    {"0x10", false, 0, 0},         {"inf", false, 0, 0},  {".", false, 0, 0},
-        {"-", false, 0, 0},        {"1e", false, 0, 0},           {"!", false, 0, 0},
+        {"123", true, 123, 123},
+        {" -12.7 ", true, -12, -12.7},
+        {"+.5", true, 0, 0.5},
+        {"1e3", true, 1000, 1000},
+        {"2.5E-1", true, 0, 0.25},
+        {"abc", false, 0, 0},
+        {"", false, 0, 0},
+        {"12abc", false, 0, 0},
+        {"1,000", true, 1000, 1000},
+        {"0x10", false, 0, 0},
+        {"inf", false, 0, 0},
+        {".", false, 0, 0},
+        {"-", false, 0, 0},
+        {",5", false, 0, 0},
+        {"-1,234.5", true, -1234, -1234.5},
+        {"1e", false, 0, 0},
+        {"!", false, 0, 0},
     };
     for (auto& c : cases) {
         String s(c.text);
