@@ -70,8 +70,9 @@ void reportRuntimeError(const RuntimeError& x, const PowerObject* where, std::st
     e.Number = static_cast<int16_t>(x.number());
     e.Text = String(x.what());
     const PowerObject* wm = windowOrMenu(where);
-    e.Object = String(where ? where->className() : std::string());
-    e.WindowMenu = String(wm ? wm->className() : (where ? where->className() : std::string()));
+    std::string objectName = where ? (where->objectName().empty() ? where->className() : where->objectName()) : "";
+    e.Object = String(objectName);
+    e.WindowMenu = String(wm ? wm->className() : objectName);
     e.ObjectEvent = String(std::string(event));
     e.Line = 0;
 
