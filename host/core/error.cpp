@@ -34,7 +34,9 @@ std::shared_ptr<Error> errorObject() {
     return e;
 }
 
-Error& error() { return *errorObject(); }
+Error& error() {
+    return *errorObject();
+}
 
 namespace {
 std::vector<RuntimeErrorRecord>& records() {
@@ -55,14 +57,20 @@ const PowerObject* windowOrMenu(const PowerObject* o) {
 }
 }  // namespace
 
-const std::vector<RuntimeErrorRecord>& runtimeErrors() { return records(); }
-void clearRuntimeErrors() { records().clear(); }
-void setRuntimeErrorReporter(RuntimeErrorReporter r) { reporter() = std::move(r); }
+const std::vector<RuntimeErrorRecord>& runtimeErrors() {
+    return records();
+}
+void clearRuntimeErrors() {
+    records().clear();
+}
+void setRuntimeErrorReporter(RuntimeErrorReporter r) {
+    reporter() = std::move(r);
+}
 
 std::string runtimeErrorText(const Error& e) {
-    return "Error number " + std::to_string(e.Number) + ": " + e.Text.toUtf8() + ", at line " +
-           std::to_string(e.Line) + " in " + e.ObjectEvent.toUtf8() + " event of object " + e.Object.toUtf8() +
-           " of " + e.WindowMenu.toUtf8() + ".";
+    return "Error number " + std::to_string(e.Number) + ": " + e.Text.toUtf8() + ", at line " + std::to_string(e.Line) +
+           " in " + e.ObjectEvent.toUtf8() + " event of object " + e.Object.toUtf8() + " of " + e.WindowMenu.toUtf8() +
+           ".";
 }
 
 void reportRuntimeError(const RuntimeError& x, const PowerObject* where, std::string_view event) {

@@ -36,6 +36,8 @@ std::shared_ptr<Message> messageObject() {
     return m;
 }
 
-Message& message() { return *messageObject(); }
+Message& message() {
+    return *messageObject();
+}
 
 }  // namespace host

@@ -85,9 +85,7 @@ HOST_REGISTER_CLASS(n_disp_super, "n_disp_base",
                     [](host::ClassBuilder<n_disp_super>& c) { c.event("open", &n_disp_super::open).overrides(); });
 
 HOST_REGISTER_CLASS(n_disp_overload, "", [](host::ClassBuilder<n_disp_overload>& c) {
-    auto answer = [](const char* which) {
-        return [which](PowerObject&, Args&) { return Value(which); };
-    };
+    auto answer = [](const char* which) { return [which](PowerObject&, Args&) { return Value(which); }; };
     c.function("of_kind", {ParamDef{Type::Long}}, answer("long"));
     c.function("of_kind", {ParamDef{Type::String}}, answer("string"));
     c.function("of_kind", {ParamDef{Type::Any}}, answer("any"));

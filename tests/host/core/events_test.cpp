@@ -163,8 +163,8 @@ TEST_F(Events, WordAndLongFillTheMessageObject) {
     EXPECT_EQ(a->postEvent("ue_wordlong", 3u, 4), 1);
     host::message().WordParm = 0;
     EventQueue::instance().runPosted();
-    EXPECT_EQ(trace, (std::vector<std::string>{"args 7,-9 message 7,-9", "args 1,2 message 1,2",
-                                               "args 3,4 message 3,4"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"args 7,-9 message 7,-9", "args 1,2 message 1,2", "args 3,4 message 3,4"}));
     EXPECT_EQ(host::message().property("LongParm").toLong(), 4);
     host::message().setProperty("stringparm", Value("2024/01/31"));
     EXPECT_EQ(host::message().StringParm.toUtf8(), "2024/01/31");
