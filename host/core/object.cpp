@@ -350,19 +350,19 @@ int PowerObject::TriggerEvent(std::string_view event, uint32_t word, int32_t lpa
 
 int PowerObject::postEvent(std::string_view event, Args args) {
     if (!hasEvent(event)) return -1;
-    std::weak_ptr<PowerObject> self = weak_from_this();
-    EventQueue::instance().post([self, name = std::string(event), args = std::move(args)]() mutable {
-        if (auto o = self.lock()) o->triggerEventRef(name, args);
+    std::weak_ptr<char> alive = alive_;
+    EventQueue::instance().post([alive, self = this, name = std::string(event), args = std::move(args)]() mutable {
+        if (!alive.expired()) self->triggerEventRef(name, args);
     });
     return 1;
 }
 
 int PowerObject::postEvent(std::string_view event, uint32_t word, int32_t lparam) {
     if (!hasEvent(event)) return -1;
-    std::weak_ptr<PowerObject> self = weak_from_this();
+    std::weak_ptr<char> alive = alive_;
     // The Message object is filled when the event runs, not when it is posted.
-    EventQueue::instance().post([self, name = std::string(event), word, lparam]() {
-        if (auto o = self.lock()) o->triggerEvent(name, word, lparam);
+    EventQueue::instance().post([alive, self = this, name = std::string(event), word, lparam]() {
+        if (!alive.expired()) self->triggerEvent(name, word, lparam);
     });
     return 1;
 }

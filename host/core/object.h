@@ -238,6 +238,9 @@ private:
     const ClassInfo* class_ = nullptr;
     std::string name_;
     PowerObject* parent_ = nullptr;
+    // Lives as long as the object: posted events find out whether their
+    // target is still there, also for objects held as members (controls).
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // Calls an external declaration (defined in host/core/external.cpp).

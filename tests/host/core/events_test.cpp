@@ -274,3 +274,20 @@ TEST_F(Events, WorkDeferredUntilTheChainHasUnwound) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Events, PostedEventsReachMemberObjectsAndSkipDestroyedOnes) {
+    struct Window {
+        n_evt_target control;  // a control held as a member, not through a shared pointer
+    };
+    auto w = std::make_unique<Window>();
+    w->control.setClassInfo(host::ClassRegistry::instance().find("n_evt_target"));
+    w->control.setObjectName("member");
+    EXPECT_EQ(w->control.postEvent("ue_posted"), 1);
+    auto gone = target("gone");
+    EXPECT_EQ(gone->postEvent("ue_posted"), 1);
+    gone.reset();
+    EventQueue::instance().runPosted();
+    EXPECT_EQ(trace, (std::vector<std::string>{"posted:member"}));
+}
+}  // namespace
