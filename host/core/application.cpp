@@ -10,7 +10,7 @@ std::shared_ptr<Application>& currentApp() {
 }
 }  // namespace
 
-HOST_REGISTER_CLASS_AS(Application, "application", "", [](ClassBuilder<Application>& c) {
+HOST_REGISTER_CLASS_AS(Application, "application", "powerobject", [](ClassBuilder<Application>& c) {
     // Declared only: an application class gives them their scripts.
     c.event("open", {ParamDef{Type::String}}, nullptr);
     c.event("close", {}, nullptr);

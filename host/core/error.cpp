@@ -15,7 +15,7 @@ void Error::reset() {
     Line = 0;
 }
 
-HOST_REGISTER_CLASS_AS(Error, "error", "", [](ClassBuilder<Error>& c) {
+HOST_REGISTER_CLASS_AS(Error, "error", "nonvisualobject", [](ClassBuilder<Error>& c) {
     c.variable("number", &Error::Number);
     c.variable("text", &Error::Text);
     c.variable("windowmenu", &Error::WindowMenu);

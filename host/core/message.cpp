@@ -14,7 +14,7 @@ void Message::reset() {
     ReturnValue = 0;
 }
 
-HOST_REGISTER_CLASS_AS(Message, "message", "", [](ClassBuilder<Message>& c) {
+HOST_REGISTER_CLASS_AS(Message, "message", "nonvisualobject", [](ClassBuilder<Message>& c) {
     c.variable("handle", &Message::Handle);
     c.variable("number", &Message::Number);
     c.variable("wordparm", &Message::WordParm);

@@ -291,6 +291,10 @@ std::vector<const MethodDef*> ClassInfo::slots() const {
 
 PowerObject::~PowerObject() = default;
 
+// The roots of the system classes; host/ui adds the visual ones.
+HOST_REGISTER_CLASS_AS(PowerObject, "powerobject", "", nullptr);
+HOST_REGISTER_CLASS_AS(PowerObject, "nonvisualobject", "powerobject", nullptr);
+
 std::string PowerObject::className() const {
     if (parent_ && !name_.empty()) return name_;
     return class_ ? class_->name : name_;
