@@ -203,6 +203,8 @@ Value invokeScript(const MethodDef& m, PowerObject& self, Args& args) {
         else
             work.push_back(args[i]);
     }
+    // Arguments left out take their type's initial value.
+    for (std::size_t i = args.size(); i < m.params.size(); ++i) work.push_back(Value::ofType(m.params[i].type));
     Value r = m.script(self, work);
     for (std::size_t i = 0; i < args.size() && i < m.params.size() && i < work.size(); ++i)
         if (m.params[i].byRef) args[i] = work[i].convertedTo(args[i].type());

@@ -166,6 +166,10 @@ TEST_F(Events, WordAndLongFillTheMessageObject) {
     EXPECT_EQ(trace,
               (std::vector<std::string>{"args 7,-9 message 7,-9", "args 1,2 message 1,2", "args 3,4 message 3,4"}));
     EXPECT_EQ(host::message().property("LongParm").toLong(), 4);
+    // Left out, the arguments take their initial values; the Message object keeps its own.
+    trace.clear();
+    a->triggerEvent("ue_wordlong");
+    EXPECT_EQ(trace, (std::vector<std::string>{"args 0,0 message 3,4"}));
     host::message().setProperty("stringparm", Value("2024/01/31"));
     EXPECT_EQ(host::message().StringParm.toUtf8(), "2024/01/31");
 }
