@@ -295,3 +295,15 @@ TEST_F(Events, PostedEventsReachMemberObjectsAndSkipDestroyedOnes) {
     EXPECT_EQ(trace, (std::vector<std::string>{"posted:member"}));
 }
 }  // namespace
+
+namespace {
+TEST_F(Events, RunTimeErrorOutsideAnyEventIsReportedNotThrownOutOfTheLoop) {
+    auto& q = EventQueue::instance();
+    q.postInput([] { throw host::RuntimeError::nullObjectReference(); });
+    q.postInput([] { note("next input"); });
+    q.runAll();
+    EXPECT_EQ(trace, (std::vector<std::string>{"reported 2", "next input"}));
+    ASSERT_EQ(host::runtimeErrors().size(), 1u);
+    EXPECT_EQ(host::runtimeErrors()[0].text, "Null object reference");
+}
+}  // namespace
