@@ -424,6 +424,12 @@ Value PowerObject::callSlot(int slot, Args& args) {
     return invokeScript(*m, *this, args);
 }
 
+std::shared_ptr<PowerObject> PowerObject::objectPtr() {
+    if (auto owned = weak_from_this().lock()) return owned;
+    // Not owned by a shared pointer: share the life of the object's token.
+    return std::shared_ptr<PowerObject>(alive_, this);
+}
+
 Value* PowerObject::variable(std::string_view name) {
     for (auto& [n, v] : variables_)
         if (sameName(n, name)) return &v;

@@ -307,3 +307,18 @@ TEST_F(Events, RunTimeErrorOutsideAnyEventIsReportedNotThrownOutOfTheLoop) {
     EXPECT_EQ(host::runtimeErrors()[0].text, "Null object reference");
 }
 }  // namespace
+
+namespace {
+TEST_F(Events, ReferencesToMemberObjectsGoInvalidWithThem) {
+    struct Window {
+        n_evt_target control;
+    };
+    auto w = std::make_unique<Window>();
+    host::message().PowerObjectParm = Value::object(w->control.objectPtr());
+    EXPECT_EQ(host::message().PowerObjectParm.toObject().get(), &w->control);
+    w.reset();
+    EXPECT_EQ(host::message().PowerObjectParm.toObject(), nullptr);
+    auto owned = target("owned");
+    EXPECT_EQ(owned->objectPtr(), owned);
+}
+}  // namespace
