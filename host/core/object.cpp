@@ -91,7 +91,16 @@ bool ClassInfo::isA(std::string_view className) const {
     return false;
 }
 
+namespace {
+// TriggerEvent(Clicked!) names the event by its enumerated value.
+std::string_view bareEvent(std::string_view event) {
+    if (!event.empty() && event.back() == '!') event.remove_suffix(1);
+    return event;
+}
+}  // namespace
+
 std::vector<const MethodDef*> ClassInfo::eventChain(std::string_view event) const {
+    event = bareEvent(event);
     std::vector<const MethodDef*> chain;
     for (const ClassInfo* c = this; c; c = c->ancestor()) {
         const MethodDef* own = nullptr;
@@ -106,6 +115,7 @@ std::vector<const MethodDef*> ClassInfo::eventChain(std::string_view event) cons
 }
 
 const MethodDef* ClassInfo::findEvent(std::string_view event) const {
+    event = bareEvent(event);
     for (const ClassInfo* c = this; c; c = c->ancestor())
         for (auto& e : c->events)
             if (sameName(e.name, event)) return &e;
