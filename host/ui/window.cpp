@@ -54,8 +54,8 @@ Window::~Window() = default;
 
 BusyGuard::BusyGuard(Window* w) {
     if (!w) return;
-    w_ = std::static_pointer_cast<Window>(w->shared_from_this());
-    ++w_->busy_;
+    w_ = std::static_pointer_cast<Window>(w->weak_from_this().lock());
+    if (w_) ++w_->busy_;
 }
 
 BusyGuard::~BusyGuard() {
