@@ -10,7 +10,7 @@ std::shared_ptr<Application>& currentApp() {
 }
 }  // namespace
 
-HOST_REGISTER_CLASS_AS(Application, "application", "", [](ClassBuilder<Application>& c) {
+HOST_REGISTER_CLASS_AS(Application, "application", "powerobject", [](ClassBuilder<Application>& c) {
     // Declared only: an application class gives them their scripts.
     c.event("open", {ParamDef{Type::String}}, nullptr);
     c.event("close", {}, nullptr);
@@ -20,15 +20,23 @@ HOST_REGISTER_CLASS_AS(Application, "application", "", [](ClassBuilder<Applicati
     c.variable("displayname", &Application::DisplayName);
 });
 
-Application* Application::current() { return currentApp().get(); }
-std::shared_ptr<Application> Application::currentShared() { return currentApp(); }
-void Application::setCurrent(std::shared_ptr<Application> app) { currentApp() = std::move(app); }
+Application* Application::current() {
+    return currentApp().get();
+}
+std::shared_ptr<Application> Application::currentShared() {
+    return currentApp();
+}
+void Application::setCurrent(std::shared_ptr<Application> app) {
+    currentApp() = std::move(app);
+}
 
 Application::Hooks& Application::hooks() {
     static Hooks h;
     return h;
 }
-void Application::setHooks(Hooks h) { hooks() = std::move(h); }
+void Application::setHooks(Hooks h) {
+    hooks() = std::move(h);
+}
 
 std::shared_ptr<Application> Application::start(std::string_view className, const String& commandLine) {
     auto o = ClassRegistry::instance().create(className);

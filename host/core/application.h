@@ -60,10 +60,10 @@ public:
 
     // What host/ui tells the core.
     struct Hooks {
-        std::function<int()> openWindowCount;    // windows open now
-        std::function<void()> closeAllWindows;   // HALT CLOSE: closequery/close of every window
-        std::function<void()> destroyAllWindows; // HALT: windows go without their events
-        std::function<void()> ended;             // the application has ended (the front end quits)
+        std::function<int()> openWindowCount;     // windows open now
+        std::function<void()> closeAllWindows;    // HALT CLOSE: closequery/close of every window
+        std::function<void()> destroyAllWindows;  // HALT: windows go without their events
+        std::function<void()> ended;              // the application has ended (the front end quits)
     };
     static void setHooks(Hooks hooks);
     static Hooks& hooks();

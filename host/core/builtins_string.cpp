@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/core/builtins_blob.h"
+
 namespace host {
 namespace {
 
@@ -477,6 +479,7 @@ String formatDateTime(const DateTime& value, const String& format) {
 }
 
 String StringOf(const Value& v) {
+    if (v.type() == Type::Blob && !v.isNull()) return StringOf(v.toBlob());
     return v.toString();
 }
 
@@ -484,11 +487,11 @@ String StringOf(const Value& v, const String& format) {
     Type t = v.type();
     if (isNumericType(t)) return formatNumber(v, format);
     if (v.isNull()) return {};
-    if (format.empty()) return v.toString();
+    if (format.empty()) return StringOf(v);
     if (t == Type::Date) return formatDateTime(DateTime{v.toDate(), {}}, format);
     if (t == Type::Time) return formatDateTime(DateTime{Date{1900, 1, 1}, v.toTime()}, format);
     if (t == Type::DateTime) return formatDateTime(v.toDateTime(), format);
-    return v.toString();
+    return StringOf(v);
 }
 
 }  // namespace host

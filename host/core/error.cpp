@@ -15,7 +15,7 @@ void Error::reset() {
     Line = 0;
 }
 
-HOST_REGISTER_CLASS_AS(Error, "error", "", [](ClassBuilder<Error>& c) {
+HOST_REGISTER_CLASS_AS(Error, "error", "nonvisualobject", [](ClassBuilder<Error>& c) {
     c.variable("number", &Error::Number);
     c.variable("text", &Error::Text);
     c.variable("windowmenu", &Error::WindowMenu);
@@ -34,7 +34,9 @@ std::shared_ptr<Error> errorObject() {
     return e;
 }
 
-Error& error() { return *errorObject(); }
+Error& error() {
+    return *errorObject();
+}
 
 namespace {
 std::vector<RuntimeErrorRecord>& records() {
@@ -55,14 +57,20 @@ const PowerObject* windowOrMenu(const PowerObject* o) {
 }
 }  // namespace
 
-const std::vector<RuntimeErrorRecord>& runtimeErrors() { return records(); }
-void clearRuntimeErrors() { records().clear(); }
-void setRuntimeErrorReporter(RuntimeErrorReporter r) { reporter() = std::move(r); }
+const std::vector<RuntimeErrorRecord>& runtimeErrors() {
+    return records();
+}
+void clearRuntimeErrors() {
+    records().clear();
+}
+void setRuntimeErrorReporter(RuntimeErrorReporter r) {
+    reporter() = std::move(r);
+}
 
 std::string runtimeErrorText(const Error& e) {
-    return "Error number " + std::to_string(e.Number) + ": " + e.Text.toUtf8() + ", at line " +
-           std::to_string(e.Line) + " in " + e.ObjectEvent.toUtf8() + " event of object " + e.Object.toUtf8() +
-           " of " + e.WindowMenu.toUtf8() + ".";
+    return "Error number " + std::to_string(e.Number) + ": " + e.Text.toUtf8() + ", at line " + std::to_string(e.Line) +
+           " in " + e.ObjectEvent.toUtf8() + " event of object " + e.Object.toUtf8() + " of " + e.WindowMenu.toUtf8() +
+           ".";
 }
 
 void reportRuntimeError(const RuntimeError& x, const PowerObject* where, std::string_view event) {
@@ -70,8 +78,9 @@ void reportRuntimeError(const RuntimeError& x, const PowerObject* where, std::st
     e.Number = static_cast<int16_t>(x.number());
     e.Text = String(x.what());
     const PowerObject* wm = windowOrMenu(where);
-    e.Object = String(where ? where->className() : std::string());
-    e.WindowMenu = String(wm ? wm->className() : (where ? where->className() : std::string()));
+    std::string objectName = where ? (where->objectName().empty() ? where->className() : where->objectName()) : "";
+    e.Object = String(objectName);
+    e.WindowMenu = String(wm ? wm->className() : objectName);
     e.ObjectEvent = String(std::string(event));
     e.Line = 0;
 

@@ -20,7 +20,9 @@ std::map<std::string, ExternalEntry>& table() {
     return t;
 }
 
-bool isText(Type t) { return t == Type::String || t == Type::Char; }
+bool isText(Type t) {
+    return t == Type::String || t == Type::Char;
+}
 
 // An argument in the declared type; array elements too.
 Value toDeclared(const Value& v, const ParamDef& p) {
@@ -92,8 +94,7 @@ Value callExternal(const ExternalDecl& decl, Args& args) {
     for (std::size_t i = 0; i < decl.params.size(); ++i) {
         Value v = i < args.size() ? args[i] : Value::null(decl.params[i].type);
         converted.push_back(toDeclared(v, decl.params[i]));
-        if (isText(converted.back().type()) && !converted.back().isNull())
-            room[i] = converted.back().toString().size();
+        if (isText(converted.back().type()) && !converted.back().isNull()) room[i] = converted.back().toString().size();
     }
     Value r = (*fn)(converted);
     for (std::size_t i = 0; i < decl.params.size() && i < args.size(); ++i) {

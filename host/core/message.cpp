@@ -14,7 +14,7 @@ void Message::reset() {
     ReturnValue = 0;
 }
 
-HOST_REGISTER_CLASS_AS(Message, "message", "", [](ClassBuilder<Message>& c) {
+HOST_REGISTER_CLASS_AS(Message, "message", "nonvisualobject", [](ClassBuilder<Message>& c) {
     c.variable("handle", &Message::Handle);
     c.variable("number", &Message::Number);
     c.variable("wordparm", &Message::WordParm);
@@ -36,6 +36,8 @@ std::shared_ptr<Message> messageObject() {
     return m;
 }
 
-Message& message() { return *messageObject(); }
+Message& message() {
+    return *messageObject();
+}
 
 }  // namespace host

@@ -16,8 +16,12 @@ MethodDef& MethodDef::boundTo(std::string notification) {
     return *this;
 }
 
-RuntimeError RuntimeError::nullObjectReference() { return RuntimeError(2, "Null object reference"); }
-RuntimeError RuntimeError::arrayBoundary() { return RuntimeError(3, "Array boundary exceeded"); }
+RuntimeError RuntimeError::nullObjectReference() {
+    return RuntimeError(2, "Null object reference");
+}
+RuntimeError RuntimeError::arrayBoundary() {
+    return RuntimeError(3, "Array boundary exceeded");
+}
 RuntimeError RuntimeError::unresolvedProperty(std::string_view name) {
     return RuntimeError(13, "Unresolved property reference: " + std::string(name));
 }
@@ -25,7 +29,8 @@ RuntimeError RuntimeError::unknownObjectType(std::string_view name) {
     return RuntimeError(22, "Unknown object type " + std::string(name));
 }
 RuntimeError RuntimeError::functionNotFound(std::string_view name) {
-    return RuntimeError(65, "Dynamic function not found: " + std::string(name) + ". Possible error in parameter types.");
+    return RuntimeError(65,
+                        "Dynamic function not found: " + std::string(name) + ". Possible error in parameter types.");
 }
 
 struct ClassRegistry::Impl {
@@ -157,7 +162,8 @@ int argumentFit(const ParamDef& p, const Value& a) {
                 if (!p.typeName.empty() && d && !d->typeName.empty() && !sameName(d->typeName, p.typeName)) return -1;
                 return 6;
             }
-            default: return 6;
+            default:
+                return 6;
         }
     }
     if (isNumericType(pt) && isNumericType(at)) return 4;
@@ -269,8 +275,8 @@ std::vector<const MethodDef*> ClassInfo::slots() const {
         for (const MethodDef* m : own) {
             bool seen = false;
             for (auto*& s : r) {
-                bool same = m->isEvent ? (s->isEvent && sameName(s->name, m->name))
-                                       : (!s->isEvent && sameSignature(*s, *m));
+                bool same =
+                    m->isEvent ? (s->isEvent && sameName(s->name, m->name)) : (!s->isEvent && sameSignature(*s, *m));
                 if (same) {
                     s = m;  // a descendant's script takes its ancestor's slot
                     seen = true;
@@ -285,18 +291,26 @@ std::vector<const MethodDef*> ClassInfo::slots() const {
 
 PowerObject::~PowerObject() = default;
 
+// The roots of the system classes; host/ui adds the visual ones.
+HOST_REGISTER_CLASS_AS(PowerObject, "powerobject", "", nullptr);
+HOST_REGISTER_CLASS_AS(PowerObject, "nonvisualobject", "powerobject", nullptr);
+
 std::string PowerObject::className() const {
     if (parent_ && !name_.empty()) return name_;
     return class_ ? class_->name : name_;
 }
 
-bool PowerObject::hasEvent(std::string_view event) const { return class_ && class_->findEvent(event); }
+bool PowerObject::hasEvent(std::string_view event) const {
+    return class_ && class_->findEvent(event);
+}
 
 bool PowerObject::hasScript(std::string_view event) const {
     return class_ && !class_->eventChain(event).empty();
 }
 
-Value PowerObject::triggerEvent(std::string_view event, Args args) { return triggerEventRef(event, args); }
+Value PowerObject::triggerEvent(std::string_view event, Args args) {
+    return triggerEventRef(event, args);
+}
 
 Value PowerObject::triggerEventRef(std::string_view event, Args& args) {
     if (!class_) return Value(int32_t{-1});
@@ -340,19 +354,19 @@ int PowerObject::TriggerEvent(std::string_view event, uint32_t word, int32_t lpa
 
 int PowerObject::postEvent(std::string_view event, Args args) {
     if (!hasEvent(event)) return -1;
-    std::weak_ptr<PowerObject> self = weak_from_this();
-    EventQueue::instance().post([self, name = std::string(event), args = std::move(args)]() mutable {
-        if (auto o = self.lock()) o->triggerEventRef(name, args);
+    std::weak_ptr<char> alive = alive_;
+    EventQueue::instance().post([alive, self = this, name = std::string(event), args = std::move(args)]() mutable {
+        if (!alive.expired()) self->triggerEventRef(name, args);
     });
     return 1;
 }
 
 int PowerObject::postEvent(std::string_view event, uint32_t word, int32_t lparam) {
     if (!hasEvent(event)) return -1;
-    std::weak_ptr<PowerObject> self = weak_from_this();
+    std::weak_ptr<char> alive = alive_;
     // The Message object is filled when the event runs, not when it is posted.
-    EventQueue::instance().post([self, name = std::string(event), word, lparam]() {
-        if (auto o = self.lock()) o->triggerEvent(name, word, lparam);
+    EventQueue::instance().post([alive, self = this, name = std::string(event), word, lparam]() {
+        if (!alive.expired()) self->triggerEvent(name, word, lparam);
     });
     return 1;
 }

@@ -55,8 +55,13 @@ struct MethodDef {
     MethodDef() = default;
     MethodDef(std::string n, std::vector<ParamDef> p, Type r = Type::Any, Script s = {}, bool event = false,
               bool extends = true, std::string platform = {})
-        : name(std::move(n)), params(std::move(p)), result(r), script(std::move(s)), isEvent(event),
-          extendsAncestor(extends), platformEvent(std::move(platform)) {}
+        : name(std::move(n)),
+          params(std::move(p)),
+          result(r),
+          script(std::move(s)),
+          isEvent(event),
+          extendsAncestor(extends),
+          platformEvent(std::move(platform)) {}
     std::string name;
     std::vector<ParamDef> params;
     Type result = Type::Any;
@@ -68,9 +73,15 @@ struct MethodDef {
     std::string library;          // external declarations: the library ("user32.dll")
     std::string entryPoint;       // external declarations: the entry point ("SendMessageA")
 
-    MethodDef& overrides() { extendsAncestor = false; return *this; }
+    MethodDef& overrides() {
+        extendsAncestor = false;
+        return *this;
+    }
     MethodDef& boundTo(std::string notification);
-    MethodDef& returns(Type t) { result = t; return *this; }
+    MethodDef& returns(Type t) {
+        result = t;
+        return *this;
+    }
     bool isExternal() const { return !entryPoint.empty(); }
 };
 
@@ -105,14 +116,14 @@ private:
 class ClassInfo {
 public:
     std::string name;
-    std::string ancestorName;  // empty for a root class
+    std::string ancestorName;                               // empty for a root class
     std::function<std::shared_ptr<PowerObject>()> factory;  // empty for an abstract class
-    std::vector<MethodDef> events;     // own events, slot order
-    std::vector<MethodDef> functions;  // own functions and external declarations, slot order
-    std::vector<PropertyDef> properties;  // own instance variables reached by name
+    std::vector<MethodDef> events;                          // own events, slot order
+    std::vector<MethodDef> functions;                       // own functions and external declarations, slot order
+    std::vector<PropertyDef> properties;                    // own instance variables reached by name
 
-    const ClassInfo* ancestor() const;                  // through the registry
-    bool isA(std::string_view className) const;         // this class or a descendant of it
+    const ClassInfo* ancestor() const;           // through the registry
+    bool isA(std::string_view className) const;  // this class or a descendant of it
     // Scripts of an event from the root ancestor down, cut at an override.
     std::vector<const MethodDef*> eventChain(std::string_view event) const;
     const MethodDef* findEvent(std::string_view event) const;  // the most derived declaration
@@ -201,7 +212,10 @@ public:
 
     // Calls a function by name; a missing function is a run-time error.
     Value call(std::string_view fn, Args& args);
-    Value call(std::string_view fn) { Args a; return call(fn, a); }
+    Value call(std::string_view fn) {
+        Args a;
+        return call(fn, a);
+    }
     // Calls the event or function at a slot (from 1) of this object's class.
     Value callSlot(int slot, Args& args);
 
@@ -224,6 +238,9 @@ private:
     const ClassInfo* class_ = nullptr;
     std::string name_;
     PowerObject* parent_ = nullptr;
+    // Lives as long as the object: posted events find out whether their
+    // target is still there, also for objects held as members (controls).
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // Calls an external declaration (defined in host/core/external.cpp).
@@ -234,12 +251,12 @@ Value callExternalMethod(const MethodDef& decl, Args& args);
 
 template <class T>
 struct ParamTraits;
-#define HOST_PARAM(T, TY, GET)                                               \
-    template <>                                                              \
-    struct ParamTraits<T> {                                                  \
-        static constexpr Type type = Type::TY;                               \
-        static T get(const Value& v) { return GET; }                         \
-        static Value put(const T& x) { return Value(x); }                    \
+#define HOST_PARAM(T, TY, GET)                            \
+    template <>                                           \
+    struct ParamTraits<T> {                               \
+        static constexpr Type type = Type::TY;            \
+        static T get(const Value& v) { return GET; }      \
+        static Value put(const T& x) { return Value(x); } \
     };
 HOST_PARAM(int16_t, Integer, v.toInteger())
 HOST_PARAM(uint16_t, UInt, v.toUInt())
@@ -275,7 +292,8 @@ using Bare = std::remove_cv_t<std::remove_reference_t<P>>;
 
 template <class P>
 ParamDef paramDef() {
-    return ParamDef{ParamTraits<Bare<P>>::type, std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>};
+    return ParamDef{ParamTraits<Bare<P>>::type,
+                    std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>};
 }
 
 template <class C, class R, class... P, std::size_t... I>

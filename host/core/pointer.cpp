@@ -19,9 +19,13 @@ Pointer SetPointer(Pointer p) {
     return before;
 }
 
-Pointer currentPointer() { return shown(); }
+Pointer currentPointer() {
+    return shown();
+}
 
-void setPointerListener(std::function<void(Pointer)> l) { listener() = std::move(l); }
+void setPointerListener(std::function<void(Pointer)> l) {
+    listener() = std::move(l);
+}
 
 void resetPointerAfterChain() {
     if (shown() != Pointer::Arrow) SetPointer(Pointer::Arrow);
@@ -29,20 +33,34 @@ void resetPointerAfterChain() {
 
 const char* pointerName(Pointer p) {
     switch (p) {
-        case Pointer::Arrow: return "Arrow!";
-        case Pointer::Cross: return "Cross!";
-        case Pointer::Beam: return "Beam!";
-        case Pointer::HourGlass: return "HourGlass!";
-        case Pointer::SizeNS: return "SizeNS!";
-        case Pointer::SizeWE: return "SizeWE!";
-        case Pointer::SizeNESW: return "SizeNESW!";
-        case Pointer::SizeNWSE: return "SizeNWSE!";
-        case Pointer::UpArrow: return "UpArrow!";
-        case Pointer::Hand: return "Hand!";
-        case Pointer::Help: return "Help!";
-        case Pointer::Icon: return "Icon!";
-        case Pointer::Size: return "Size!";
-        case Pointer::AppStarting: return "AppStarting!";
+        case Pointer::Arrow:
+            return "Arrow!";
+        case Pointer::Cross:
+            return "Cross!";
+        case Pointer::Beam:
+            return "Beam!";
+        case Pointer::HourGlass:
+            return "HourGlass!";
+        case Pointer::SizeNS:
+            return "SizeNS!";
+        case Pointer::SizeWE:
+            return "SizeWE!";
+        case Pointer::SizeNESW:
+            return "SizeNESW!";
+        case Pointer::SizeNWSE:
+            return "SizeNWSE!";
+        case Pointer::UpArrow:
+            return "UpArrow!";
+        case Pointer::Hand:
+            return "Hand!";
+        case Pointer::Help:
+            return "Help!";
+        case Pointer::Icon:
+            return "Icon!";
+        case Pointer::Size:
+            return "Size!";
+        case Pointer::AppStarting:
+            return "AppStarting!";
     }
     return "Arrow!";
 }

@@ -6,7 +6,22 @@
 
 namespace host {
 
-enum class Pointer { Arrow, Cross, Beam, HourGlass, SizeNS, SizeWE, SizeNESW, SizeNWSE, UpArrow, Hand, Help, Icon, Size, AppStarting };
+enum class Pointer {
+    Arrow,
+    Cross,
+    Beam,
+    HourGlass,
+    SizeNS,
+    SizeWE,
+    SizeNESW,
+    SizeNWSE,
+    UpArrow,
+    Hand,
+    Help,
+    Icon,
+    Size,
+    AppStarting
+};
 
 // SetPointer(HourGlass!): returns the pointer shown before.
 Pointer SetPointer(Pointer p);

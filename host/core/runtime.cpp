@@ -9,7 +9,9 @@ EventQueue& EventQueue::instance() {
     return q;
 }
 
-EventQueue::ChainGuard::ChainGuard() { ++EventQueue::instance().depth_; }
+EventQueue::ChainGuard::ChainGuard() {
+    ++EventQueue::instance().depth_;
+}
 EventQueue::ChainGuard::~ChainGuard() {
     auto& q = EventQueue::instance();
     if (--q.depth_ == 0) q.chainEnded();
@@ -32,8 +34,12 @@ void EventQueue::afterChain(std::function<void()> work) {
         afterChain_.push_back(std::move(work));
 }
 
-void EventQueue::post(std::function<void()> work) { posted_.push_back(std::move(work)); }
-void EventQueue::postInput(std::function<void()> input) { input_.push_back(std::move(input)); }
+void EventQueue::post(std::function<void()> work) {
+    posted_.push_back(std::move(work));
+}
+void EventQueue::postInput(std::function<void()> input) {
+    input_.push_back(std::move(input));
+}
 
 // Queued work runs outside any event; a Halt inside it has already ended
 // the application when it arrives here.

@@ -18,7 +18,9 @@ constexpr uint32_t kK[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-inline uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+inline uint32_t rotr(uint32_t x, int n) {
+    return (x >> n) | (x << (32 - n));
+}
 
 class Sha256 {
 public:
@@ -57,7 +59,8 @@ public:
         update(std::string_view(reinterpret_cast<const char*>(lenBytes), 8));
         Digest d;
         for (int i = 0; i < 8; ++i)
-            for (int j = 0; j < 4; ++j) d[static_cast<std::size_t>(i * 4 + j)] = static_cast<uint8_t>(h_[i] >> (24 - 8 * j));
+            for (int j = 0; j < 4; ++j)
+                d[static_cast<std::size_t>(i * 4 + j)] = static_cast<uint8_t>(h_[i] >> (24 - 8 * j));
         return d;
     }
 
@@ -105,7 +108,9 @@ private:
     uint64_t len_ = 0;
 };
 
-std::string_view view(const Digest& d) { return {reinterpret_cast<const char*>(d.data()), d.size()}; }
+std::string_view view(const Digest& d) {
+    return {reinterpret_cast<const char*>(d.data()), d.size()};
+}
 
 // HMAC with the key's pads prepared once, for the many rounds of PBKDF2.
 class Hmac {
@@ -143,7 +148,9 @@ Digest sha256(std::string_view data) {
     return s.finish();
 }
 
-Digest hmacSha256(std::string_view key, std::string_view data) { return Hmac(key).mac(data); }
+Digest hmacSha256(std::string_view key, std::string_view data) {
+    return Hmac(key).mac(data);
+}
 
 std::string pbkdf2HmacSha256(std::string_view password, std::string_view salt, uint32_t iterations,
                              std::size_t length) {

@@ -15,8 +15,7 @@ using Digest = std::array<uint8_t, 32>;
 Digest sha256(std::string_view data);
 Digest hmacSha256(std::string_view key, std::string_view data);
 // PBKDF2 with HMAC-SHA256 as pseudo-random function; `length` bytes of key.
-std::string pbkdf2HmacSha256(std::string_view password, std::string_view salt, uint32_t iterations,
-                             std::size_t length);
+std::string pbkdf2HmacSha256(std::string_view password, std::string_view salt, uint32_t iterations, std::size_t length);
 
 std::string toHex(std::string_view bytes);  // lower case
 // Nothing when the text is not an even number of hex digits.

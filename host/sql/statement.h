@@ -96,6 +96,9 @@ public:
     int parameterCount() const;
     bool bind(int index, const Value& v);
     bool bindAll(const std::vector<Value>& values);  // from parameter 1
+    // The host variable a parameter stands for, lower case: "as_id" for
+    // ":as_id", "?" for a plain "?". A name used twice is one parameter.
+    const std::string& parameterName(int index) const;
     // The declared kind of the column parameter `index` meets, where the text shows it.
     const ColumnType& parameterTarget(int index) const;
     void clearBindings();
@@ -112,7 +115,7 @@ public:
 
     // Column values of the current row.
     bool isNull(int col) const;
-    Value value(int col) const;               // by the column's declared kind
+    Value value(int col) const;                 // by the column's declared kind
     Value valueAs(int col, Type target) const;  // converted by the runtime's rules into `target`
     // Into an existing host variable: its type decides (an untyped one takes value()).
     void fetchInto(int col, Value& var) const;
@@ -120,11 +123,13 @@ public:
     sqlite3_stmt* handle() const { return stmt_; }
 
 private:
+    friend class Connection;
     std::shared_ptr<Connection> conn_;
     sqlite3_stmt* stmt_;
     String sql_;
     std::vector<ColumnInfo> columns_;
     std::vector<ColumnType> paramTargets_;  // [0] is parameter 1
+    std::vector<std::string> paramNames_;   // [0] is parameter 1
     Step last_ = Step::Done;
     SqlError error_;
     int64_t changes_ = 0;

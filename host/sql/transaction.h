@@ -87,10 +87,14 @@ public:
 private:
     friend class Transaction;
     Cursor(Transaction& tx, std::string name, String sql) : tx_(&tx), name_(std::move(name)), sql_(std::move(sql)) {}
+    void drop();  // closed without a word (COMMIT, ROLLBACK, DECLARE again)
     Transaction* tx_;
     std::string name_;
     String sql_;
     std::unique_ptr<Statement> stmt_;
+    bool pendingRow_ = false;  // OPEN read the first row already
+    bool atEnd_ = false;
+    bool failed_ = false;
 };
 
 class Transaction : public PowerObject {

@@ -1,0 +1,168 @@
+#include "host/win32/fileattributes.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "host/win32/atomicfile.h"
+
+namespace host::win32 {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint32_t kStored =
+    FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+using Entries = std::map<std::string, uint32_t>;
+
+fs::path folderOf(const fs::path& p) {
+    fs::path f = p.parent_path();
+    return f.empty() ? fs::path(".") : f;
+}
+
+std::string nameOf(const fs::path& p) {
+    fs::path n = p.filename();
+    if (n.empty()) n = p.parent_path().filename();  // "dir/" names dir
+    return n.string();
+}
+
+Entries readSidecar(const fs::path& folder) {
+    Entries e;
+    auto text = readWholeFile(folder / kAttributeSidecar);
+    if (!text) return e;
+    std::istringstream in(*text);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        try {
+            e[line.substr(tab + 1)] = static_cast<uint32_t>(std::stoul(line.substr(0, tab))) & kStored;
+        } catch (...) {
+        }
+    }
+    return e;
+}
+
+// Holds the folder's lock while the sidecar is read, changed and written.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder) {
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+uint32_t defaultBits(bool directory) {
+    return directory ? 0 : FILE_ATTRIBUTE_ARCHIVE;
+}
+
+template <class F>
+bool updateSidecar(const fs::path& folder, F&& change) {
+    FolderLock lock(folder);
+    Entries e = readSidecar(folder);
+    change(e);
+    std::error_code ec;
+    std::string out;
+    for (auto it = e.begin(); it != e.end();) {
+        fs::file_status st = fs::symlink_status(folder / it->first, ec);
+        if (!fs::exists(st) || it->second == defaultBits(fs::is_directory(st))) {
+            it = e.erase(it);
+            continue;
+        }
+        out += std::to_string(it->second) + "\t" + it->first + "\n";
+        ++it;
+    }
+    const fs::path side = folder / kAttributeSidecar;
+    if (out.empty()) {
+        fs::remove(side, ec);
+        return true;
+    }
+    return writeFileAtomically(side, out);
+}
+}  // namespace
+
+uint32_t fileAttributes(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return INVALID_FILE_ATTRIBUTES;
+    const bool dir = S_ISDIR(st.st_mode);
+    const std::string name = nameOf(path);
+    if (name == kAttributeSidecar) return INVALID_FILE_ATTRIBUTES;
+    Entries e = readSidecar(folderOf(path));
+    auto it = e.find(name);
+    uint32_t bits = it == e.end() ? defaultBits(dir) : it->second;
+    if (!dir && !(st.st_mode & S_IWUSR)) bits |= FILE_ATTRIBUTE_READONLY;
+    if (dir) bits |= FILE_ATTRIBUTE_DIRECTORY;
+    if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
+    return bits;
+}
+
+bool isReadOnly(const fs::path& path) {
+    uint32_t a = fileAttributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY);
+}
+
+bool setFileAttributes(const fs::path& path, uint32_t attributes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || nameOf(path) == kAttributeSidecar) return false;
+    const uint32_t bits = attributes & kStored;
+    // A read-only bit that came from the permissions is cleared there.
+    if (!S_ISDIR(st.st_mode) && !(bits & FILE_ATTRIBUTE_READONLY) && !(st.st_mode & S_IWUSR))
+        if (::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return false;
+    const std::string name = nameOf(path);
+    return updateSidecar(folderOf(path), [&](Entries& e) { e[name] = bits; });
+}
+
+void forgetAttributes(const fs::path& path) {
+    const std::string name = nameOf(path);
+    updateSidecar(folderOf(path), [&](Entries& e) { e.erase(name); });
+}
+
+void moveAttributes(const fs::path& from, const fs::path& to) {
+    const fs::path ff = folderOf(from), tf = folderOf(to);
+    const std::string fn = nameOf(from), tn = nameOf(to);
+    Entries src = readSidecar(ff);
+    auto it = src.find(fn);
+    std::optional<uint32_t> bits;
+    if (it != src.end()) bits = it->second;
+    std::error_code ec;
+    if (fs::equivalent(ff, tf, ec)) {
+        updateSidecar(ff, [&](Entries& e) {
+            e.erase(fn);
+            if (bits)
+                e[tn] = *bits;
+            else
+                e.erase(tn);
+        });
+        return;
+    }
+    updateSidecar(ff, [&](Entries& e) { e.erase(fn); });
+    updateSidecar(tf, [&](Entries& e) {
+        if (bits)
+            e[tn] = *bits;
+        else
+            e.erase(tn);
+    });
+}
+
+void setWrittenAttributes(const fs::path& path, uint32_t attributes) {
+    const std::string name = nameOf(path);
+    const uint32_t bits = (attributes & kStored) | FILE_ATTRIBUTE_ARCHIVE;
+    updateSidecar(folderOf(path), [&](Entries& e) { e[name] = bits; });
+}
+
+}  // namespace host::win32

@@ -1,0 +1,573 @@
+#include "host/win32/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "host/win32/drives.h"
+#include "host/win32/fileattributes.h"
+
+namespace host::win32 {
+namespace fs = std::filesystem;
+
+namespace {
+thread_local uint32_t t_lastError = 0;
+
+bool fail(uint32_t code) {
+    t_lastError = code;
+    return false;
+}
+
+uint32_t errnoCode(int e) {
+    switch (e) {
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EEXIST:
+            return ERROR_ALREADY_EXISTS;
+        case ENOTEMPTY:
+            return ERROR_DIR_NOT_EMPTY;
+        case EXDEV:
+            return ERROR_NOT_SAME_DEVICE;
+        case EIO:
+            return ERROR_WRITE_FAULT;
+        default:
+            return ERROR_ACCESS_DENIED;
+    }
+}
+
+// A missing file whose folder is missing too is a missing path.
+uint32_t missingCode(const fs::path& p) {
+    std::error_code ec;
+    fs::path parent = p.parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) return ERROR_PATH_NOT_FOUND;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+// The lock bytes, far beyond the end of any real file.
+constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
+enum LockByte : off_t { HasRead = 0, HasWrite = 1, DeniesRead = 2, DeniesWrite = 3 };
+
+bool reads(Access a) {
+    return a != Access::Write;
+}
+bool writes(Access a) {
+    return a != Access::Read;
+}
+bool deniesRead(Deny d) {
+    return d == Deny::ReadWrite || d == Deny::Read;
+}
+bool deniesWrite(Deny d) {
+    return d == Deny::ReadWrite || d == Deny::Write;
+}
+
+bool conflicts(Access a1, Deny d1, Access a2, Deny d2) {
+    return (reads(a1) && deniesRead(d2)) || (writes(a1) && deniesWrite(d2)) || (reads(a2) && deniesRead(d1)) ||
+           (writes(a2) && deniesWrite(d1));
+}
+
+bool holdByte(int fd, off_t byte) {
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + byte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// True when another open file description holds a lock in the range.
+bool heldElsewhere(int fd, off_t byte, off_t len = 1) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + byte;
+    fl.l_len = len;
+    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+struct Holder {
+    Access access;
+    Deny deny;
+};
+using Key = std::pair<uint64_t, uint64_t>;
+std::mutex g_tableMutex;
+std::map<Key, std::vector<Holder>>& lockTable() {
+    static std::map<Key, std::vector<Holder>> t;
+    return t;
+}
+
+bool statOf(const fs::path& p, struct stat& st) {
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+void copyTimes(int fromFd, int toFd) {
+    struct stat st {};
+    if (::fstat(fromFd, &st) != 0) return;
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(toFd, times);
+}
+
+bool writeAllFd(int fd, std::string_view s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A temporary file beside `target`, hidden by its leading dot.
+int makeTemp(const fs::path& target, fs::path& temp) {
+    fs::path folder = target.parent_path();
+    std::string tmpl =
+        (folder.empty() ? fs::path(".") : folder).string() + "/." + target.filename().string() + ".XXXXXX";
+    int fd = ::mkstemp(tmpl.data());
+    if (fd >= 0) temp = tmpl;
+    return fd;
+}
+
+void syncFolder(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+// Copies the content of an open file into a new temporary file beside `to`.
+bool copyToTemp(OpenFile& src, const fs::path& to, fs::path& temp) {
+    int out = makeTemp(to, temp);
+    if (out < 0) return fail(errnoCode(errno));
+    struct stat st {};
+    if (::fstat(src.fd(), &st) == 0) ::fchmod(out, st.st_mode & 07777);
+    bool ok = ::lseek(src.fd(), 0, SEEK_SET) == 0;
+    std::string buf;
+    while (ok) {
+        buf.clear();
+        long n = src.read(buf, 1 << 20);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        ok = writeAllFd(out, buf);
+    }
+    if (ok) copyTimes(src.fd(), out);
+    ok = ok && ::fsync(out) == 0;
+    ::close(out);
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(ERROR_WRITE_FAULT);
+    }
+    return true;
+}
+
+bool renameNoReplace(const fs::path& from, const fs::path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+}  // namespace
+
+uint32_t lastError() {
+    return t_lastError;
+}
+void setLastError(uint32_t code) {
+    t_lastError = code;
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<OpenFile> OpenFile::open(const fs::path& path, Access access, Deny deny, bool create, bool truncate) {
+    struct stat st {};
+    const bool existed = statOf(path, st);
+    if (!existed && !create) return fail(missingCode(path)), nullptr;
+    if (existed && S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED), nullptr;
+    if (existed && writes(access) && isReadOnly(path)) return fail(ERROR_ACCESS_DENIED), nullptr;
+    int flags = (writes(access) ? O_RDWR : O_RDONLY) | O_CLOEXEC | (create ? O_CREAT : 0);
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return fail(errno == ENOENT ? missingCode(path) : errnoCode(errno)), nullptr;
+    std::unique_ptr<OpenFile> f(new OpenFile);
+    f->fd_ = fd;
+    f->path_ = path;
+    f->access_ = access;
+    f->deny_ = deny;
+    ::fstat(fd, &st);
+    f->dev_ = st.st_dev;
+    f->ino_ = st.st_ino;
+    {
+        std::lock_guard g(g_tableMutex);
+        if (auto it = lockTable().find({f->dev_, f->ino_}); it != lockTable().end())
+            for (const Holder& h : it->second)
+                if (conflicts(access, deny, h.access, h.deny)) {
+                    f->dev_ = f->ino_ = 0;
+                    return fail(ERROR_SHARING_VIOLATION), nullptr;
+                }
+        // Our own bytes first, then the others': of two openers racing, at
+        // worst both are refused, never both admitted.
+        bool held = (!reads(access) || holdByte(fd, HasRead)) && (!writes(access) || holdByte(fd, HasWrite)) &&
+                    (!deniesRead(deny) || holdByte(fd, DeniesRead)) &&
+                    (!deniesWrite(deny) || holdByte(fd, DeniesWrite));
+        bool clash =
+            (reads(access) && heldElsewhere(fd, DeniesRead)) || (writes(access) && heldElsewhere(fd, DeniesWrite)) ||
+            (deniesRead(deny) && heldElsewhere(fd, HasRead)) || (deniesWrite(deny) && heldElsewhere(fd, HasWrite));
+        if (!held || clash) {
+            f->dev_ = f->ino_ = 0;
+            return fail(ERROR_SHARING_VIOLATION), nullptr;
+        }
+        lockTable()[{f->dev_, f->ino_}].push_back(Holder{access, deny});
+    }
+    if (!existed) forgetAttributes(path);  // an entry left by a file deleted outside the host
+    if (truncate && existed) {
+        if (::ftruncate(fd, 0) != 0) return fail(errnoCode(errno)), nullptr;
+        f->written_ = true;
+    }
+    if (!existed) f->written_ = true;
+    return f;
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ < 0) return;
+    if (dev_ || ino_) {
+        std::lock_guard g(g_tableMutex);
+        auto it = lockTable().find({dev_, ino_});
+        if (it != lockTable().end()) {
+            auto& v = it->second;
+            for (auto h = v.begin(); h != v.end(); ++h)
+                if (h->access == access_ && h->deny == deny_) {
+                    v.erase(h);
+                    break;
+                }
+            if (v.empty()) lockTable().erase(it);
+        }
+    }
+    ::close(fd_);  // releases the locks of this open file description
+    if (written_) {
+        uint32_t a = fileAttributes(path_);
+        if (a != INVALID_FILE_ATTRIBUTES) setWrittenAttributes(path_, a);
+    }
+}
+
+long OpenFile::read(std::string& out, std::size_t max) {
+    std::string buf(max, '\0');
+    for (;;) {
+        ssize_t n = ::read(fd_, buf.data(), max);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail(ERROR_READ_FAULT), -1;
+        out.append(buf.data(), static_cast<std::size_t>(n));
+        return static_cast<long>(n);
+    }
+}
+
+bool OpenFile::write(std::string_view bytes) {
+    if (!writes(access_)) return fail(ERROR_ACCESS_DENIED);
+    written_ = true;
+    if (!writeAllFd(fd_, bytes)) return fail(errnoCode(errno));
+    return true;
+}
+
+bool isOpenAnywhere(const fs::path& path) {
+    struct stat st {};
+    if (!statOf(path, st)) return false;
+    {
+        std::lock_guard g(g_tableMutex);
+        if (lockTable().count({st.st_dev, st.st_ino})) return true;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    bool held = heldElsewhere(fd, 0, 4);
+    ::close(fd);
+    return held;
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<ReplacingWriter> ReplacingWriter::open(const fs::path& target) {
+    std::error_code ec;
+    std::unique_ptr<ReplacingWriter> w(new ReplacingWriter);
+    w->created_ = !fs::exists(target, ec);
+    if (!w->created_) w->attributes_ = fileAttributes(target);
+    w->target_ = OpenFile::open(target, Access::Write, Deny::Write, true, false);
+    if (!w->target_) return nullptr;
+    w->fd_ = makeTemp(target, w->temp_);
+    if (w->fd_ < 0) {
+        fail(errnoCode(errno));
+        return nullptr;  // the destructor removes a target made just now
+    }
+    struct stat st {};
+    if (::fstat(w->target_->fd(), &st) == 0) ::fchmod(w->fd_, st.st_mode & 07777);
+    return w;
+}
+
+ReplacingWriter::~ReplacingWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) {
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        if (target_ && created_) ::unlink(target_->path().c_str());
+    }
+    target_.reset();
+}
+
+bool ReplacingWriter::write(std::string_view bytes) {
+    if (fd_ < 0 || committed_) return fail(ERROR_WRITE_FAULT);
+    if (!writeAllFd(fd_, bytes)) return fail(errnoCode(errno));
+    return true;
+}
+
+bool ReplacingWriter::commit() {
+    if (fd_ < 0 || committed_) return fail(ERROR_WRITE_FAULT);
+    bool ok = ::fsync(fd_) == 0;
+    ::close(fd_);
+    fd_ = -1;
+    if (!ok || ::rename(temp_.c_str(), target_->path().c_str()) != 0) return fail(ERROR_WRITE_FAULT);
+    committed_ = true;
+    syncFolder(target_->path());
+    const fs::path target = target_->path();
+    target_.reset();
+    setWrittenAttributes(target, created_ ? FILE_ATTRIBUTE_ARCHIVE : attributes_);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+bool copyFile(const fs::path& from, const fs::path& to, bool failIfExists) {
+    auto src = OpenFile::open(from, Access::Read, Deny::Write);
+    if (!src) return false;
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        if (failIfExists) return fail(ERROR_FILE_EXISTS);
+        if (fs::is_directory(to, ec) || isReadOnly(to)) return fail(ERROR_ACCESS_DENIED);
+        if (fs::equivalent(from, to, ec) || isOpenAnywhere(to)) return fail(ERROR_SHARING_VIOLATION);
+    } else if (!fs::is_directory(to.parent_path().empty() ? fs::path(".") : to.parent_path(), ec)) {
+        return fail(ERROR_PATH_NOT_FOUND);
+    }
+    const uint32_t attrs = fileAttributes(from);
+    fs::path temp;
+    if (!copyToTemp(*src, to, temp)) return false;
+    bool ok = failIfExists ? renameNoReplace(temp, to) : ::rename(temp.c_str(), to.c_str()) == 0;
+    if (!ok) {
+        int e = errno;
+        ::unlink(temp.c_str());
+        return fail(e == EEXIST ? ERROR_FILE_EXISTS : errnoCode(e));
+    }
+    syncFolder(to);
+    setWrittenAttributes(to, attrs);
+    return true;
+}
+
+bool moveFile(const fs::path& from, const fs::path& to, bool replaceExisting) {
+    struct stat st {};
+    if (!statOf(from, st)) return fail(missingCode(from));
+    const bool dir = S_ISDIR(st.st_mode);
+    if (!dir && isOpenAnywhere(from)) return fail(ERROR_SHARING_VIOLATION);
+    std::error_code ec;
+    const bool sameFile = fs::exists(to, ec) && fs::equivalent(from, to, ec);
+    if (fs::exists(to, ec) && !sameFile) {
+        if (!replaceExisting) return fail(ERROR_ALREADY_EXISTS);
+        if (dir || fs::is_directory(to, ec) || isReadOnly(to)) return fail(ERROR_ACCESS_DENIED);
+        if (isOpenAnywhere(to)) return fail(ERROR_SHARING_VIOLATION);
+    }
+    bool ok = (replaceExisting || sameFile) ? ::rename(from.c_str(), to.c_str()) == 0 : renameNoReplace(from, to);
+    if (!ok && errno == EXDEV && !dir) {
+        auto src = OpenFile::open(from, Access::Read, Deny::ReadWrite);
+        if (!src) return false;
+        fs::path temp;
+        if (!copyToTemp(*src, to, temp)) return false;
+        ok = replaceExisting ? ::rename(temp.c_str(), to.c_str()) == 0 : renameNoReplace(temp, to);
+        if (!ok) {
+            int e = errno;
+            ::unlink(temp.c_str());
+            return fail(e == EEXIST ? ERROR_ALREADY_EXISTS : errnoCode(e));
+        }
+        const uint32_t attrs = fileAttributes(from);
+        src.reset();
+        ::unlink(from.c_str());
+        forgetAttributes(from);
+        setWrittenAttributes(to, attrs & ~FILE_ATTRIBUTE_ARCHIVE);
+        syncFolder(to);
+        return true;
+    }
+    if (!ok) return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : errnoCode(errno));
+    syncFolder(to);
+    moveAttributes(from, to);
+    return true;
+}
+
+bool deleteFile(const fs::path& path) {
+    struct stat st {};
+    if (!statOf(path, st)) return fail(missingCode(path));
+    if (S_ISDIR(st.st_mode) || isReadOnly(path)) return fail(ERROR_ACCESS_DENIED);
+    if (isOpenAnywhere(path)) return fail(ERROR_SHARING_VIOLATION);
+    if (::unlink(path.c_str()) != 0) return fail(errnoCode(errno));
+    forgetAttributes(path);
+    return true;
+}
+
+bool createDirectory(const fs::path& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return fail(ERROR_ALREADY_EXISTS);
+    fs::path clean = path.has_filename() ? path : path.parent_path();
+    fs::path parent = clean.parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) return fail(ERROR_PATH_NOT_FOUND);
+    if (::mkdir(clean.c_str(), 0777) != 0) return fail(errnoCode(errno));
+    forgetAttributes(clean);
+    return true;
+}
+
+bool removeDirectory(const fs::path& path) {
+    std::error_code ec;
+    fs::path clean = path.has_filename() ? path : path.parent_path();
+    if (!fs::exists(clean, ec)) return fail(missingCode(clean));
+    if (!fs::is_directory(clean, ec)) return fail(267);  // ERROR_DIRECTORY
+    if (fileAttributes(clean) & FILE_ATTRIBUTE_READONLY) return fail(ERROR_ACCESS_DENIED);
+    for (fs::directory_iterator it(clean, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != kAttributeSidecar) return fail(ERROR_DIR_NOT_EMPTY);
+    fs::remove(clean / kAttributeSidecar, ec);
+    if (::rmdir(clean.c_str()) != 0) return fail(errnoCode(errno));
+    forgetAttributes(clean);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The runtime's file numbers.
+
+namespace {
+struct RuntimeFile {
+    std::unique_ptr<OpenFile> file;
+    FileMode mode = FileMode::LineMode;
+    std::string pending;  // line mode: bytes read ahead
+    bool eof = false;
+};
+std::map<int, RuntimeFile>& runtimeFiles() {
+    static std::map<int, RuntimeFile> t;
+    return t;
+}
+RuntimeFile* runtimeFile(int n) {
+    auto it = runtimeFiles().find(n);
+    return it == runtimeFiles().end() ? nullptr : &it->second;
+}
+Deny denyOf(FileLockMode l) {
+    switch (l) {
+        case FileLockMode::LockReadWrite:
+            return Deny::ReadWrite;
+        case FileLockMode::LockRead:
+            return Deny::Read;
+        case FileLockMode::LockWrite:
+            return Deny::Write;
+        case FileLockMode::Shared:
+            return Deny::None;
+    }
+    return Deny::ReadWrite;
+}
+}  // namespace
+
+int FileOpen(const String& name, FileMode mode, FileAccess access, FileLockMode lock, WriteMode write) {
+    auto path = nativePath(name);
+    if (!path || path->empty()) return fail(ERROR_PATH_NOT_FOUND), -1;
+    const bool w = access == FileAccess::Write;
+    auto f = OpenFile::open(*path, w ? Access::Write : Access::Read, denyOf(lock), w, w && write == WriteMode::Replace);
+    if (!f) return -1;
+    if (w && write == WriteMode::Append) ::lseek(f->fd(), 0, SEEK_END);
+    int n = 1;
+    while (runtimeFiles().count(n)) ++n;
+    runtimeFiles()[n] = RuntimeFile{std::move(f), mode, {}, false};
+    return n;
+}
+
+long FileRead(int file, Blob& data) {
+    RuntimeFile* rf = runtimeFile(file);
+    if (!rf) return -1;
+    if (rf->mode == FileMode::StreamMode) {
+        long n = rf->file->read(data.bytes, kFileChunk);
+        return n == 0 ? -100 : n;
+    }
+    String s;
+    long n = FileRead(file, s);
+    if (n >= 0) data.bytes = s.bytes();
+    return n;
+}
+
+long FileRead(int file, String& data) {
+    RuntimeFile* rf = runtimeFile(file);
+    if (!rf) return -1;
+    if (rf->mode == FileMode::StreamMode) {
+        std::string buf;
+        long n = rf->file->read(buf, kFileChunk);
+        if (n > 0) data = String::fromBytes(buf);
+        return n == 0 ? -100 : n;
+    }
+    // Line mode: a line ends at CR, LF or CR LF.
+    for (;;) {
+        auto end = rf->pending.find_first_of("\r\n");
+        if (end != std::string::npos && (rf->pending[end] == '\n' || end + 1 < rf->pending.size() || rf->eof)) {
+            std::string line = rf->pending.substr(0, end);
+            std::size_t skip =
+                (rf->pending[end] == '\r' && end + 1 < rf->pending.size() && rf->pending[end + 1] == '\n') ? 2 : 1;
+            rf->pending.erase(0, end + skip);
+            data = String::fromBytes(line);
+            return static_cast<long>(line.size());
+        }
+        if (rf->eof) {
+            if (rf->pending.empty()) return -100;
+            data = String::fromBytes(rf->pending);
+            rf->pending.clear();
+            return static_cast<long>(data.size());
+        }
+        long n = rf->file->read(rf->pending, kFileChunk);
+        if (n < 0) return -1;
+        if (n == 0) rf->eof = true;
+    }
+}
+
+long FileWrite(int file, const Blob& data) {
+    RuntimeFile* rf = runtimeFile(file);
+    if (!rf) return -1;
+    if (rf->mode == FileMode::LineMode) return FileWrite(file, String::fromBytes(data.bytes));
+    std::string_view part(data.bytes);
+    if (part.size() > static_cast<std::size_t>(kFileChunk)) part = part.substr(0, kFileChunk);
+    return rf->file->write(part) ? static_cast<long>(part.size()) : -1;
+}
+
+long FileWrite(int file, const String& data) {
+    RuntimeFile* rf = runtimeFile(file);
+    if (!rf) return -1;
+    if (rf->mode == FileMode::StreamMode) return FileWrite(file, Blob{data.bytes()});
+    std::string_view part(data.bytes());
+    if (part.size() > static_cast<std::size_t>(kFileChunk)) part = part.substr(0, kFileChunk);
+    return rf->file->write(std::string(part) + "\r\n") ? static_cast<long>(part.size()) : -1;
+}
+
+int FileClose(int file) {
+    return runtimeFiles().erase(file) ? 1 : -1;
+}
+
+bool FileExists(const String& name) {
+    auto path = nativePath(name);
+    std::error_code ec;
+    return path && !path->empty() && fs::exists(*path, ec) && !fs::is_directory(*path, ec) &&
+           path->filename() != kAttributeSidecar;
+}
+
+bool FileDelete(const String& name) {
+    auto path = nativePath(name);
+    if (!path || path->empty()) return fail(ERROR_PATH_NOT_FOUND);
+    return deleteFile(*path);
+}
+
+long FileLength(const String& name) {
+    auto path = nativePath(name);
+    struct stat st {};
+    if (!path || path->empty() || !statOf(*path, st) || S_ISDIR(st.st_mode)) return -1;
+    return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<long>(st.st_size);
+}
+
+}  // namespace host::win32

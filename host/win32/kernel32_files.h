@@ -1,0 +1,35 @@
+#pragma once
+// kernel32's file, folder and disk entries as the host's stand-ins,
+// registered in host::ExternalRegistry under "kernel32" when the library
+// loads: GetModuleFileNameA, GetCurrentDirectoryA, CreateDirectoryA,
+// RemoveDirectoryA, GetTempPathA, GetWindowsDirectoryA, GetSystemDirectoryA,
+// SetFileAttributesA, GetFileAttributesA, CopyFileA, MoveFileA, MoveFileExA,
+// DeleteFileA, GetDiskFreeSpaceA, GetVolumeInformationA, GetDriveTypeA and
+// GetLastError. The folder entries (temporary, Windows and system folders,
+// the current folder, GetLastError) give way to other stand-ins of the same
+// entry points where those exist.
+#include <cstdint>
+#include <filesystem>
+
+#include "host/core/string.h"
+
+namespace host::win32 {
+
+// The running program's own file (GetModuleFileName): /proc/self/exe unless
+// the program named another one, as a stand-in host program does for the
+// libraries it runs.
+std::filesystem::path programPath();
+void setProgramPath(const std::filesystem::path& path);
+
+// The Windows folders of the stand-in: C:\WINDOWS and C:\WINDOWS\SYSTEM on drive C.
+String windowsDirectory();
+String systemDirectory();
+
+// MoveFileEx flags.
+inline constexpr uint32_t MOVEFILE_REPLACE_EXISTING = 0x1;
+inline constexpr uint32_t MOVEFILE_COPY_ALLOWED = 0x2;
+
+// Registers the entries (done at load time; again after a test replaced them).
+void registerKernel32FileEntries();
+
+}  // namespace host::win32
