@@ -8,6 +8,17 @@ namespace host::dw {
 
 namespace {
 
+// Every name of the expression is a column or a computed field of the object.
+bool namesKnown(const DataWindow& dw, const Expression& e) {
+    for (auto& n : e.names()) {
+        if (dw.columnNumber(n)) continue;
+        const Definition* d = dw.definition();
+        if (d && d->object(n) && d->object(n)->kind == ObjectKind::Compute) continue;
+        return false;
+    }
+    return true;
+}
+
 struct SortKey {
     int column = 0;            // a column by name or number
     ExpressionPtr expression;  // otherwise an expression
@@ -75,7 +86,7 @@ bool parseSort(const DataWindow& dw, const String& criteria, std::vector<SortKey
             continue;
         }
         auto parsed = Expression::cached(String::fromBytes(part));
-        if (!parsed.ok()) return false;
+        if (!parsed.ok() || !namesKnown(dw, *parsed.expression)) return false;
         keys.push_back(SortKey{0, parsed.expression, desc});
     }
     return true;
@@ -149,7 +160,10 @@ int DataWindow::sort() {
 }
 
 int DataWindow::setFilter(const String& expression) {
-    if (!expression.empty() && !Expression::cached(expression).ok()) return -1;
+    if (!expression.empty()) {
+        auto parsed = Expression::cached(expression);
+        if (!parsed.ok() || !namesKnown(*this, *parsed.expression)) return -1;
+    }
     filterText_ = expression;
     return 1;
 }

@@ -61,7 +61,6 @@ struct Discs {
 };
 
 TEST(DataWindowDefinition, ColumnsTabOrderInitialValuesAndValidationComeFromTheObject) {
-    if (!expressionsReady()) GTEST_SKIP() << "no expression language yet";
     dwtest::Dialogs dialogs;
     Discs d;
     ASSERT_EQ(d.dw.columnCount(), 4);
@@ -106,7 +105,6 @@ TEST(DataWindowSort, StringsInPinyinOrderNullsFirstStable) {
 
 TEST(DataWindowFilter, FilterMovesRowsBetweenBuffersAndFindSearchesBothWays) {
     Discs d;
-    if (!expressionsReady()) GTEST_SKIP() << "no expression language yet";
     d.add("A1", "英雄", 2);
     d.add("A2", "北京人", 0);
     d.add("A3", "张艺谋", 5);
@@ -123,15 +121,18 @@ TEST(DataWindowFilter, FilterMovesRowsBetweenBuffersAndFindSearchesBothWays) {
     d.dw.filter();
     EXPECT_EQ(d.dw.rowCount(), 4);
     EXPECT_EQ(d.dw.filteredCount(), 0);
+    // Rows coming back from the filter buffer follow the rows that stayed.
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"英雄", "张艺谋", "北京人", "阿甘正传"}));
+    EXPECT_EQ(d.dw.setFilter("nosuch > 0"), -1);
 
     struct Case {
         const char* expr;
         long start, end, found;
     };
     std::vector<Case> cases = {
-        {"copies = 0", 1, 4, 2}, {"copies = 0", 3, 4, 4}, {"copies = 0", 4, 1, 4},
-        {"copies = 0", 3, 1, 2}, {"copies = 9", 1, 4, 0}, {"id = 'A3'", 1, 99, 3},
-        {"id = 'A3'", 99, 1, 3}, {"copies =", 1, 4, -1},  {"cdname = '英雄'", 2, 4, 0},
+        {"copies = 0", 1, 4, 3}, {"copies = 0", 4, 4, 4}, {"copies = 0", 4, 1, 4},
+        {"copies = 0", 2, 1, 0}, {"copies = 9", 1, 4, 0}, {"id = 'A3'", 1, 99, 2},
+        {"id = 'A3'", 99, 1, 2}, {"copies =", 1, 4, -1},  {"cdname = '英雄'", 2, 4, 0},
     };
     for (auto& c : cases) EXPECT_EQ(d.dw.find(c.expr, c.start, c.end), c.found) << c.expr << " " << c.start;
 }
