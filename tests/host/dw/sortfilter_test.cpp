@@ -30,11 +30,6 @@ column(band=detail id=4 alignment="1" tabsequence=0 border="0" color="0" x="1140
 compute(band=detail alignment="1" expression="getrow()" border="0" color="0" x="1350" y="4" height="76" width="100" name=xuhao )
 )srd";
 
-// Expressions arrive with the expression language; until then these cases wait.
-bool expressionsReady() {
-    return host::dw::Expression::parse("1 = 1").ok();
-}
-
 struct Discs {
     std::shared_ptr<dwtest::t_dw> ctl = dwtest::makeControl("t_dw");
     DataWindow dw;
