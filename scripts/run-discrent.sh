@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 work="${DISCRENT_HOME:-$HOME/.local/share/discrent}"
 mkdir -p "$work"
+# The working folder holds the database; make it on the first start.
+if [ ! -e "$work/moravine.db" ]; then
+  python3 data/rental/make_db.py --output "$work/moravine.db"
+fi
 if [ -x build/bin/discrent ]; then
   exec build/bin/discrent --workdir "$work" "$@"
 fi

@@ -2,14 +2,23 @@
 // External functions: the Windows and outside-library entry points that the
 // system's classes declare. A class declares an entry under a name of its
 // own (several names may alias one entry point with different argument
-// types); calls are dispatched to the host's stand-ins, registered here by
-// library and entry point.
+// types) with ClassBuilder::external; calls are dispatched to the host's
+// stand-ins, registered here by library and entry point.
 //
 // Calling convention of a stand-in: the arguments arrive as Values in the
-// declared types. A by-reference string arrives as the caller's buffer (its
-// current bytes; the length is not passed); the stand-in writes its answer
-// into that Value, and the runtime then cuts it at the first NUL. A null
-// string arrives as a null Value (the null pointer of the platform).
+// declared types.
+// - A by-reference string arrives as the caller's buffer: its current
+//   bytes, as many as the caller made room for (Space(255), …); the length
+//   is not passed. The stand-in writes its answer NUL-terminated into that
+//   Value (writeBuffer does it). The runtime then cuts the string at the
+//   first NUL, and at the room the caller gave it: a buffer never holds
+//   more than it had.
+// - A null string arrives as a null Value (the null pointer of the platform).
+// - By-reference numbers, blobs, structures and arrays (of longs, …) arrive
+//   as Values the stand-in reads and writes in place; they go back into the
+//   caller's variables in the caller's types.
+// A library with no stand-in, or an entry point missing from a library, is
+// the runtime's run-time error.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +35,7 @@ public:
     // library without extension and case ("user32", "kernel32", "mhand"), entry point exactly as exported.
     void add(std::string_view library, std::string_view entryPoint, ExternalEntry fn);
     const ExternalEntry* find(std::string_view library, std::string_view entryPoint) const;
+    bool hasLibrary(std::string_view library) const;
 };
 
 // One declaration of a class: `name` is how scripts call it.
@@ -41,5 +51,9 @@ struct ExternalDecl {
 // types, dispatches to the stand-in, writes by-reference arguments back (a
 // string cut at its first NUL). A missing stand-in is a run-time error.
 Value callExternal(const ExternalDecl& decl, Args& args);
+
+// For stand-ins: writes text and its NUL into a by-reference string buffer
+// as the platform would (the caller's room is enforced when the call returns).
+void writeBuffer(Value& buffer, const std::string& bytes);
 
 }  // namespace host

@@ -18,7 +18,9 @@
 //
 // A descendant's event extends the ancestor's script (the ancestor's runs
 // first) unless registered with .overrides(). A function of the same name
-// and argument kinds in a descendant replaces the ancestor's.
+// and argument kinds in a descendant replaces the ancestor's. Events,
+// functions and external declarations share one slot order: the order in
+// which the definer names them. docs/classes.md tells the whole story.
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -41,11 +43,25 @@ using Args = std::vector<Value>;
 using Script = std::function<Value(PowerObject& self, Args& args)>;
 
 struct ParamDef {
+    ParamDef(Type t = Type::Any, bool ref = false, Type element = Type::Any, std::string name = {})  // NOLINT
+        : type(t), byRef(ref), elementType(element), typeName(std::move(name)) {}
     Type type = Type::Any;
     bool byRef = false;
+    Type elementType = Type::Any;  // arrays: the type of the elements
+    std::string typeName;          // objects: the class; structures (and their arrays): the structure
 };
 
 struct MethodDef {
+    MethodDef() = default;
+    MethodDef(std::string n, std::vector<ParamDef> p, Type r = Type::Any, Script s = {}, bool event = false,
+              bool extends = true, std::string platform = {})
+        : name(std::move(n)),
+          params(std::move(p)),
+          result(r),
+          script(std::move(s)),
+          isEvent(event),
+          extendsAncestor(extends),
+          platformEvent(std::move(platform)) {}
     std::string name;
     std::vector<ParamDef> params;
     Type result = Type::Any;
@@ -53,10 +69,29 @@ struct MethodDef {
     bool isEvent = false;
     bool extendsAncestor = true;  // events: false when the script overrides the ancestor's
     std::string platformEvent;    // user events: the notification they stand for, lower case
+    int order = 0;                // place among the class's own events and functions, from 1
+    std::string library;          // external declarations: the library ("user32.dll")
+    std::string entryPoint;       // external declarations: the entry point ("SendMessageA")
 
-    MethodDef& overrides() { extendsAncestor = false; return *this; }
+    MethodDef& overrides() {
+        extendsAncestor = false;
+        return *this;
+    }
     MethodDef& boundTo(std::string notification);
-    MethodDef& returns(Type t) { result = t; return *this; }
+    MethodDef& returns(Type t) {
+        result = t;
+        return *this;
+    }
+    bool isExternal() const { return !entryPoint.empty(); }
+};
+
+// An instance variable that scripts reach by name (globals of the
+// application, properties of the Message and Error objects, …).
+struct PropertyDef {
+    std::string name;
+    Type type = Type::Any;
+    std::function<Value(const PowerObject&)> get;
+    std::function<void(PowerObject&, const Value&)> set;
 };
 
 // A run-time error of a script (null object reference, missing function,
@@ -67,6 +102,13 @@ public:
     RuntimeError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
     int number() const { return number_; }
 
+    // The runtime's errors, by number.
+    static RuntimeError nullObjectReference();
+    static RuntimeError arrayBoundary();
+    static RuntimeError unresolvedProperty(std::string_view name);
+    static RuntimeError unknownObjectType(std::string_view name);
+    static RuntimeError functionNotFound(std::string_view name);
+
 private:
     int number_;
 };
@@ -74,13 +116,14 @@ private:
 class ClassInfo {
 public:
     std::string name;
-    std::string ancestorName;  // empty for a root class
+    std::string ancestorName;                               // empty for a root class
     std::function<std::shared_ptr<PowerObject>()> factory;  // empty for an abstract class
-    std::vector<MethodDef> events;     // own events, slot order
-    std::vector<MethodDef> functions;  // own functions, slot order
+    std::vector<MethodDef> events;                          // own events, slot order
+    std::vector<MethodDef> functions;                       // own functions and external declarations, slot order
+    std::vector<PropertyDef> properties;                    // own instance variables reached by name
 
-    const ClassInfo* ancestor() const;                  // through the registry
-    bool isA(std::string_view className) const;         // this class or a descendant of it
+    const ClassInfo* ancestor() const;           // through the registry
+    bool isA(std::string_view className) const;  // this class or a descendant of it
     // Scripts of an event from the root ancestor down, cut at an override.
     std::vector<const MethodDef*> eventChain(std::string_view event) const;
     const MethodDef* findEvent(std::string_view event) const;  // the most derived declaration
@@ -88,6 +131,10 @@ public:
     const MethodDef* findFunction(std::string_view fn, const Args& args) const;
     // Events and functions in slot order, ancestors' first; slots count from 1.
     std::vector<const MethodDef*> slots() const;
+    // The (most derived) user event bound to a platform notification, such as
+    // "pbm_dwnprocessenter"; nullptr when the class binds none.
+    const MethodDef* findEventBoundTo(std::string_view notification) const;
+    const PropertyDef* findProperty(std::string_view name) const;  // from this class up
 };
 
 class ClassRegistry {
@@ -96,6 +143,8 @@ public:
     ClassInfo& add(ClassInfo info);  // replaces a class of the same name
     const ClassInfo* find(std::string_view name) const;
     std::shared_ptr<PowerObject> create(std::string_view name) const;  // nullptr when unknown or abstract
+    // CREATE USING: an unknown or abstract class is the runtime's error "Unknown object type".
+    std::shared_ptr<PowerObject> createUsing(std::string_view name) const;
     std::vector<std::string> names() const;
 
 private:
@@ -123,25 +172,61 @@ public:
     PowerObject* parentObject() const { return parent_; }
     void setParentObject(PowerObject* p) { parent_ = p; }
 
-    // The event's result; -1 (a long) when the class has no such event.
+    // The event's result; -1 (a long) when the class has no such event; null
+    // when it has the event without a script or a run-time error stopped it.
+    // Each call is an event boundary: a run-time error inside stops this
+    // event only and is reported (host/core/error.h).
     Value triggerEvent(std::string_view event, Args args = {});
     Value triggerEventRef(std::string_view event, Args& args);
-    // TriggerEvent with a word and a long, which go into the Message object.
+    // TriggerEvent with a word and a long, which go into the Message object
+    // (and into the event's arguments when it declares exactly two).
     Value triggerEvent(std::string_view event, uint32_t word, int32_t lparam);
-    // 1 when queued, -1 when the class has no such event.
+    // The runtime's TriggerEvent function: 1 when a script ran, -1 when the
+    // class has no such event or no script for it.
+    int TriggerEvent(std::string_view event);
+    int TriggerEvent(std::string_view event, uint32_t word, int32_t lparam);
+    // 1 when queued, -1 when the class has no such event (1 also for an
+    // event without a script). The event runs after the current chain.
     int postEvent(std::string_view event, Args args = {});
     int postEvent(std::string_view event, uint32_t word, int32_t lparam);
     bool hasEvent(std::string_view event) const;
+    bool hasScript(std::string_view event) const;  // the event has a script somewhere in the chain
+    // The user event bound to a platform notification; empty when none.
+    std::string eventBoundTo(std::string_view notification) const;
+    // Triggers the event bound to a notification; -1 when none is bound.
+    Value triggerBound(std::string_view notification, Args args = {});
+
+    // CALL ancestor::event and Super::event from a script. `ancestorClass`
+    // names the ancestor whose chain runs (its own ancestors' scripts first
+    // where it extends them); the call is part of the current script, not a
+    // new event boundary. callSuperEvent names the class of the calling
+    // script and runs its ancestor's event.
+    Value callAncestorEvent(std::string_view ancestorClass, std::string_view event, Args& args);
+    Value callSuperEvent(std::string_view ownClass, std::string_view event, Args& args);
+    Value callSuperEvent(std::string_view ownClass, std::string_view event) {
+        Args a;
+        return callSuperEvent(ownClass, event, a);
+    }
+    // Super::function: the ancestor's function of the calling script's class.
+    Value callSuperFunction(std::string_view ownClass, std::string_view fn, Args& args);
 
     // Calls a function by name; a missing function is a run-time error.
     Value call(std::string_view fn, Args& args);
-    Value call(std::string_view fn) { Args a; return call(fn, a); }
+    Value call(std::string_view fn) {
+        Args a;
+        return call(fn, a);
+    }
     // Calls the event or function at a slot (from 1) of this object's class.
     Value callSlot(int slot, Args& args);
 
     // Instance variables reached by name (the runtime's dynamic access).
     Value* variable(std::string_view name);
     void setVariable(std::string_view name, Value v);
+    // Declared properties (ClassBuilder::variable) first, then the variables
+    // above. An unknown name is the runtime's error "Unresolved property reference".
+    bool hasProperty(std::string_view name) const;
+    Value property(std::string_view name) const;
+    void setProperty(std::string_view name, const Value& v);
 
     // Set while an event chain of this object runs (for AncestorReturnValue).
     Value ancestorReturnValue;
@@ -153,19 +238,25 @@ private:
     const ClassInfo* class_ = nullptr;
     std::string name_;
     PowerObject* parent_ = nullptr;
+    // Lives as long as the object: posted events find out whether their
+    // target is still there, also for objects held as members (controls).
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
+
+// Calls an external declaration (defined in host/core/external.cpp).
+Value callExternalMethod(const MethodDef& decl, Args& args);
 
 // ---------------------------------------------------------------------------
 // Typed scripts: member functions bound with their C++ argument types.
 
 template <class T>
 struct ParamTraits;
-#define HOST_PARAM(T, TY, GET)                                               \
-    template <>                                                              \
-    struct ParamTraits<T> {                                                  \
-        static constexpr Type type = Type::TY;                               \
-        static T get(const Value& v) { return GET; }                         \
-        static Value put(const T& x) { return Value(x); }                    \
+#define HOST_PARAM(T, TY, GET)                            \
+    template <>                                           \
+    struct ParamTraits<T> {                               \
+        static constexpr Type type = Type::TY;            \
+        static T get(const Value& v) { return GET; }      \
+        static Value put(const T& x) { return Value(x); } \
     };
 HOST_PARAM(int16_t, Integer, v.toInteger())
 HOST_PARAM(uint16_t, UInt, v.toUInt())
@@ -201,7 +292,8 @@ using Bare = std::remove_cv_t<std::remove_reference_t<P>>;
 
 template <class P>
 ParamDef paramDef() {
-    return ParamDef{ParamTraits<Bare<P>>::type, std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>};
+    return ParamDef{ParamTraits<Bare<P>>::type,
+                    std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>};
 }
 
 template <class C, class R, class... P, std::size_t... I>
@@ -235,14 +327,51 @@ public:
     MethodDef& function(std::string name, R (C::*fn)(P...)) {
         return add(info_.functions, std::move(name), fn, false);
     }
-    // A script given as a plain callable over the argument list.
+    // A script given as a plain callable over the argument list. An event
+    // without a script (an empty Script) is declared only: descendants may
+    // give it one, and TriggerEvent answers -1 until they do.
     MethodDef& event(std::string name, std::vector<ParamDef> params, Script s) {
-        info_.events.push_back(MethodDef{std::move(name), std::move(params), Type::Any, std::move(s), true, true, {}});
-        return info_.events.back();
+        MethodDef m;
+        m.name = std::move(name);
+        m.params = std::move(params);
+        m.script = std::move(s);
+        m.isEvent = true;
+        return push(info_.events, std::move(m));
     }
     MethodDef& function(std::string name, std::vector<ParamDef> params, Script s) {
-        info_.functions.push_back(MethodDef{std::move(name), std::move(params), Type::Any, std::move(s), false, true, {}});
-        return info_.functions.back();
+        MethodDef m;
+        m.name = std::move(name);
+        m.params = std::move(params);
+        m.script = std::move(s);
+        return push(info_.functions, std::move(m));
+    }
+    // An external function declaration: `name` is how scripts call it, the
+    // call goes to the stand-in registered for library and entry point
+    // (host/core/external.h). Several names may alias one entry point.
+    // `result` Any declares a subroutine.
+    MethodDef& external(std::string name, std::string library, std::string entryPoint, std::vector<ParamDef> params,
+                        Type result = Type::Any) {
+        MethodDef m;
+        m.name = std::move(name);
+        m.params = std::move(params);
+        m.result = result;
+        m.library = std::move(library);
+        m.entryPoint = std::move(entryPoint);
+        m.script = [decl = m](PowerObject&, Args& args) { return callExternalMethod(decl, args); };
+        return push(info_.functions, std::move(m));
+    }
+    // An instance variable reachable by name (globals, properties).
+    template <class T>
+    PropertyDef& variable(std::string name, T C::*member) {
+        PropertyDef p;
+        p.name = std::move(name);
+        p.type = ParamTraits<T>::type;
+        p.get = [member](const PowerObject& o) { return ParamTraits<T>::put(static_cast<const C&>(o).*member); };
+        p.set = [member](PowerObject& o, const Value& v) {
+            static_cast<C&>(o).*member = ParamTraits<T>::get(v.convertedTo(ParamTraits<T>::type));
+        };
+        info_.properties.push_back(std::move(p));
+        return info_.properties.back();
     }
     ClassInfo& info() { return info_; }
 
@@ -257,6 +386,10 @@ private:
         m.script = [fn](PowerObject& self, Args& args) {
             return detail::invoke(fn, static_cast<C&>(self), args, std::index_sequence_for<P...>{});
         };
+        return push(list, std::move(m));
+    }
+    MethodDef& push(std::vector<MethodDef>& list, MethodDef m) {
+        m.order = static_cast<int>(info_.events.size() + info_.functions.size()) + 1;
         list.push_back(std::move(m));
         return list.back();
     }

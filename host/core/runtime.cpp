@@ -1,5 +1,7 @@
 #include "host/core/runtime.h"
 
+#include "host/core/pointer.h"
+
 namespace host {
 
 EventQueue& EventQueue::instance() {
@@ -7,35 +9,85 @@ EventQueue& EventQueue::instance() {
     return q;
 }
 
-void EventQueue::post(std::function<void()> work) { posted_.push_back(std::move(work)); }
-void EventQueue::postInput(std::function<void()> input) { input_.push_back(std::move(input)); }
+EventQueue::ChainGuard::ChainGuard() {
+    ++EventQueue::instance().depth_;
+}
+EventQueue::ChainGuard::~ChainGuard() {
+    auto& q = EventQueue::instance();
+    if (--q.depth_ == 0) q.chainEnded();
+}
+
+void EventQueue::chainEnded() {
+    resetPointerAfterChain();
+    // Deferred work may itself run events; take the list first.
+    while (!afterChain_.empty()) {
+        auto work = std::move(afterChain_);
+        afterChain_.clear();
+        for (auto& w : work) run(w);
+    }
+}
+
+void EventQueue::afterChain(std::function<void()> work) {
+    if (depth_ == 0)
+        run(work);
+    else
+        afterChain_.push_back(std::move(work));
+}
+
+void EventQueue::post(std::function<void()> work) {
+    posted_.push_back(std::move(work));
+}
+void EventQueue::postInput(std::function<void()> input) {
+    input_.push_back(std::move(input));
+}
+
+// Queued work runs outside any event; a Halt inside it has already ended
+// the application when it arrives here.
+void EventQueue::run(std::function<void()>& work) {
+    try {
+        work();
+    } catch (const HaltUnwind&) {
+        if (depth_ > 0) throw;
+    }
+}
+
+bool EventQueue::stepPosted() {
+    if (posted_.empty()) return false;
+    auto next = std::move(posted_.front());
+    posted_.pop_front();
+    run(next);
+    return true;
+}
 
 bool EventQueue::step() {
-    std::function<void()> next;
-    if (!posted_.empty()) {
-        next = std::move(posted_.front());
-        posted_.pop_front();
-    } else if (!input_.empty()) {
-        next = std::move(input_.front());
-        input_.pop_front();
-    } else {
-        return false;
-    }
-    next();
+    if (stepPosted()) return true;
+    if (input_.empty()) return false;
+    auto next = std::move(input_.front());
+    input_.pop_front();
+    run(next);
     return true;
 }
 
 void EventQueue::runPosted() {
-    while (!posted_.empty()) {
-        auto next = std::move(posted_.front());
-        posted_.pop_front();
-        next();
+    while (stepPosted()) {
     }
 }
 
 void EventQueue::runAll() {
     while (step()) {
     }
+}
+
+bool EventQueue::runNested(const std::function<bool()>& done) {
+    ++nested_;
+    struct Leave {
+        int& n;
+        ~Leave() { --n; }
+    } leave{nested_};
+    while (!(done && done())) {
+        if (!step()) break;
+    }
+    return done ? done() : true;
 }
 
 void EventQueue::clear() {

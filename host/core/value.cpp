@@ -11,33 +11,58 @@ namespace host {
 
 const char* typeName(Type t) {
     switch (t) {
-        case Type::Any: return "any";
-        case Type::Integer: return "integer";
-        case Type::UInt: return "uint";
-        case Type::Long: return "long";
-        case Type::ULong: return "ulong";
-        case Type::LongLong: return "longlong";
-        case Type::Real: return "real";
-        case Type::Double: return "double";
-        case Type::Decimal: return "decimal";
-        case Type::Boolean: return "boolean";
-        case Type::String: return "string";
-        case Type::Char: return "char";
-        case Type::Date: return "date";
-        case Type::Time: return "time";
-        case Type::DateTime: return "datetime";
-        case Type::Blob: return "blob";
-        case Type::Object: return "powerobject";
-        case Type::Array: return "array";
-        case Type::Structure: return "structure";
+        case Type::Any:
+            return "any";
+        case Type::Integer:
+            return "integer";
+        case Type::UInt:
+            return "uint";
+        case Type::Long:
+            return "long";
+        case Type::ULong:
+            return "ulong";
+        case Type::LongLong:
+            return "longlong";
+        case Type::Real:
+            return "real";
+        case Type::Double:
+            return "double";
+        case Type::Decimal:
+            return "decimal";
+        case Type::Boolean:
+            return "boolean";
+        case Type::String:
+            return "string";
+        case Type::Char:
+            return "char";
+        case Type::Date:
+            return "date";
+        case Type::Time:
+            return "time";
+        case Type::DateTime:
+            return "datetime";
+        case Type::Blob:
+            return "blob";
+        case Type::Object:
+            return "powerobject";
+        case Type::Array:
+            return "array";
+        case Type::Structure:
+            return "structure";
     }
     return "?";
 }
 
 bool isNumericType(Type t) {
     switch (t) {
-        case Type::Integer: case Type::UInt: case Type::Long: case Type::ULong: case Type::LongLong:
-        case Type::Real: case Type::Double: case Type::Decimal:
+        case Type::Integer:
+        case Type::UInt:
+        case Type::Long:
+        case Type::ULong:
+        case Type::LongLong:
+        case Type::Real:
+        case Type::Double:
+        case Type::Decimal:
             return true;
         default:
             return false;
@@ -45,20 +70,80 @@ bool isNumericType(Type t) {
 }
 
 namespace {
-// A number from text: blanks around are allowed, anything else makes 0.
-std::optional<Decimal> parseNumberText(const std::string& bytes) {
-    std::size_t b = 0, e = bytes.size();
-    while (b < e && (bytes[b] == ' ' || bytes[b] == '\t')) ++b;
-    while (e > b && (bytes[e - 1] == ' ' || bytes[e - 1] == '\t')) --e;
-    std::string t = bytes.substr(b, e - b);
-    if (auto d = Decimal::parse(t)) return d;
-    // Exponent forms such as "1e3".
-    char* end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    if (!t.empty() && end && *end == '\0' && std::isfinite(v)) return Decimal::fromDouble(v, Decimal::kMaxScale);
-    return std::nullopt;
+std::string_view trimBlanks(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
 }
 
+// Splits a number text into mantissa and exponent; false for no number.
+bool splitNumber(std::string_view t, std::string_view& mantissa, int& exponent) {
+    t = trimBlanks(t);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0) return false;
+    mantissa = t.substr(0, i);
+    exponent = 0;
+    if (i == t.size()) return true;
+    if (t[i] != 'e' && t[i] != 'E') return false;
+    ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+    if (i == t.size()) return false;
+    long e = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9') return false;
+        if (e < 100000) e = e * 10 + (t[i] - '0');
+    }
+    exponent = static_cast<int>(neg ? -e : e);
+    return true;
+}
+
+std::optional<Decimal> parseNumberText(const std::string& bytes) {
+    return decimalFromText(bytes);
+}
+}  // namespace
+
+bool isNumberText(std::string_view bytes) {
+    std::string_view m;
+    int e;
+    return splitNumber(bytes, m, e);
+}
+
+std::optional<Decimal> decimalFromText(std::string_view bytes) {
+    std::string_view m;
+    int e;
+    if (!splitNumber(bytes, m, e)) return std::nullopt;
+    auto d = Decimal::parse(m);
+    if (!d) return std::nullopt;
+    if (e == 0) return d;
+    if (e > 28 || e < -28) return std::nullopt;
+    __int128 units = d->units();
+    int scale = d->scale() - e;
+    for (; scale < 0; ++scale) units *= 10;
+    return Decimal::fromUnits(units, scale);
+}
+
+std::optional<double> doubleFromText(std::string_view bytes) {
+    std::string_view m;
+    int e;
+    if (!splitNumber(bytes, m, e)) return std::nullopt;
+    std::string t(trimBlanks(bytes));
+    return std::strtod(t.c_str(), nullptr);
+}
+
+namespace {
 std::string doubleText(double v, int digits) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
@@ -92,25 +177,45 @@ Value Value::null(Type t) {
 
 Value Value::ofType(Type t) {
     switch (t) {
-        case Type::Any: return Value(Type::Any, std::monostate{}, false);
-        case Type::Integer: case Type::UInt: case Type::Long: case Type::ULong: case Type::LongLong:
+        case Type::Any:
+            return Value(Type::Any, std::monostate{}, false);
+        case Type::Integer:
+        case Type::UInt:
+        case Type::Long:
+        case Type::ULong:
+        case Type::LongLong:
             return Value(t, int64_t{0}, false);
-        case Type::Real: case Type::Double: return Value(t, 0.0, false);
-        case Type::Decimal: return Value(t, host::Decimal(), false);
-        case Type::Boolean: return Value(t, false, false);
-        case Type::String: case Type::Char: return Value(t, host::String(), false);
-        case Type::Date: return Value(t, host::Date{1900, 1, 1}, false);
-        case Type::Time: return Value(t, host::Time{}, false);
-        case Type::DateTime: return Value(t, host::DateTime{}, false);
-        case Type::Blob: return Value(t, host::Blob{}, false);
-        case Type::Object: return Value(t, ObjectRef{}, false);
-        case Type::Array: return Value(t, std::make_shared<ArrayData>(), false);
-        case Type::Structure: return Value(t, std::make_shared<StructData>(), false);
+        case Type::Real:
+        case Type::Double:
+            return Value(t, 0.0, false);
+        case Type::Decimal:
+            return Value(t, host::Decimal(), false);
+        case Type::Boolean:
+            return Value(t, false, false);
+        case Type::String:
+        case Type::Char:
+            return Value(t, host::String(), false);
+        case Type::Date:
+            return Value(t, host::Date{1900, 1, 1}, false);
+        case Type::Time:
+            return Value(t, host::Time{}, false);
+        case Type::DateTime:
+            return Value(t, host::DateTime{}, false);
+        case Type::Blob:
+            return Value(t, host::Blob{}, false);
+        case Type::Object:
+            return Value(t, ObjectRef{}, false);
+        case Type::Array:
+            return Value(t, std::make_shared<ArrayData>(), false);
+        case Type::Structure:
+            return Value(t, std::make_shared<StructData>(), false);
     }
     return Value();
 }
 
-Value Value::character(const host::String& c) { return Value(Type::Char, c, false); }
+Value Value::character(const host::String& c) {
+    return Value(Type::Char, c, false);
+}
 
 Value Value::array(Type elementType, std::vector<Value> items) {
     auto a = std::make_shared<ArrayData>();
@@ -144,11 +249,21 @@ int64_t Value::toLongLong() const {
     return 0;
 }
 
-int16_t Value::toInteger() const { return static_cast<int16_t>(static_cast<uint16_t>(toLongLong())); }
-uint16_t Value::toUInt() const { return static_cast<uint16_t>(toLongLong()); }
-int32_t Value::toLong() const { return static_cast<int32_t>(static_cast<uint32_t>(toLongLong())); }
-uint32_t Value::toULong() const { return static_cast<uint32_t>(toLongLong()); }
-float Value::toReal() const { return static_cast<float>(toDouble()); }
+int16_t Value::toInteger() const {
+    return static_cast<int16_t>(static_cast<uint16_t>(toLongLong()));
+}
+uint16_t Value::toUInt() const {
+    return static_cast<uint16_t>(toLongLong());
+}
+int32_t Value::toLong() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(toLongLong()));
+}
+uint32_t Value::toULong() const {
+    return static_cast<uint32_t>(toLongLong());
+}
+float Value::toReal() const {
+    return static_cast<float>(toDouble());
+}
 
 double Value::toDouble() const {
     if (null_) return 0;
@@ -157,9 +272,7 @@ double Value::toDouble() const {
     if (auto p = std::get_if<host::Decimal>(&data_)) return p->toDouble();
     if (auto p = std::get_if<bool>(&data_)) return *p ? 1 : 0;
     if (auto p = std::get_if<host::String>(&data_)) {
-        auto d = parseNumberText(p->bytes());
-        if (!d) return 0;
-        return std::strtod(p->bytes().c_str(), nullptr);
+        return doubleFromText(p->bytes()).value_or(0);
     }
     return 0;
 }
@@ -193,13 +306,23 @@ bool Value::toBoolean() const {
 host::String Value::toString() const {
     if (null_) return {};
     switch (type_) {
-        case Type::String: case Type::Char: return std::get<host::String>(data_);
-        case Type::Integer: case Type::UInt: case Type::Long: case Type::ULong: case Type::LongLong:
+        case Type::String:
+        case Type::Char:
+            return std::get<host::String>(data_);
+        case Type::Integer:
+        case Type::UInt:
+        case Type::Long:
+        case Type::ULong:
+        case Type::LongLong:
             return host::String::fromBytes(std::to_string(std::get<int64_t>(data_)));
-        case Type::Real: return host::String::fromBytes(doubleText(std::get<double>(data_), 7));
-        case Type::Double: return host::String::fromBytes(doubleText(std::get<double>(data_), 15));
-        case Type::Decimal: return host::String::fromBytes(std::get<host::Decimal>(data_).toString());
-        case Type::Boolean: return host::String::fromBytes(std::get<bool>(data_) ? "true" : "false");
+        case Type::Real:
+            return host::String::fromBytes(doubleText(std::get<double>(data_), 7));
+        case Type::Double:
+            return host::String::fromBytes(doubleText(std::get<double>(data_), 15));
+        case Type::Decimal:
+            return host::String::fromBytes(std::get<host::Decimal>(data_).toString());
+        case Type::Boolean:
+            return host::String::fromBytes(std::get<bool>(data_) ? "true" : "false");
         case Type::Date: {
             auto d = std::get<host::Date>(data_);
             return host::String::fromBytes(std::to_string(d.year) + "-" + two(d.month) + "-" + two(d.day));
@@ -212,8 +335,10 @@ host::String Value::toString() const {
             auto dt = std::get<host::DateTime>(data_);
             return Value(dt.date).toString() + host::String::fromBytes(" ") + Value(dt.time).toString();
         }
-        case Type::Blob: return host::String::fromBytes(std::get<host::Blob>(data_).bytes);
-        default: return {};
+        case Type::Blob:
+            return host::String::fromBytes(std::get<host::Blob>(data_).bytes);
+        default:
+            return {};
     }
 }
 
@@ -251,25 +376,40 @@ Value Value::convertedTo(Type t) const {
     if (t == type_ || t == Type::Any) return *this;
     if (null_) return null(t);
     switch (t) {
-        case Type::Integer: return Value(toInteger());
-        case Type::UInt: return Value(toUInt());
-        case Type::Long: return Value(toLong());
-        case Type::ULong: return Value(toULong());
-        case Type::LongLong: return Value(toLongLong());
-        case Type::Real: return Value(toReal());
-        case Type::Double: return Value(toDouble());
-        case Type::Decimal: return Value(toDecimal());
-        case Type::Boolean: return Value(toBoolean());
-        case Type::String: return Value(toString());
+        case Type::Integer:
+            return Value(toInteger());
+        case Type::UInt:
+            return Value(toUInt());
+        case Type::Long:
+            return Value(toLong());
+        case Type::ULong:
+            return Value(toULong());
+        case Type::LongLong:
+            return Value(toLongLong());
+        case Type::Real:
+            return Value(toReal());
+        case Type::Double:
+            return Value(toDouble());
+        case Type::Decimal:
+            return Value(toDecimal());
+        case Type::Boolean:
+            return Value(toBoolean());
+        case Type::String:
+            return Value(toString());
         case Type::Char: {
             auto s = toString();
             return character(s);
         }
-        case Type::Date: return Value(toDate());
-        case Type::Time: return Value(toTime());
-        case Type::DateTime: return Value(toDateTime());
-        case Type::Blob: return Value(toBlob());
-        default: return *this;
+        case Type::Date:
+            return Value(toDate());
+        case Type::Time:
+            return Value(toTime());
+        case Type::DateTime:
+            return Value(toDateTime());
+        case Type::Blob:
+            return Value(toBlob());
+        default:
+            return *this;
     }
 }
 
@@ -313,7 +453,8 @@ namespace {
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 }  // namespace
@@ -366,7 +507,8 @@ bool Value::identical(const Value& o) const {
         auto b = o.structData();
         if (!b || a->fields.size() != b->fields.size()) return false;
         for (std::size_t i = 0; i < a->fields.size(); ++i)
-            if (!sameName(a->fields[i].first, b->fields[i].first) || !a->fields[i].second.identical(b->fields[i].second))
+            if (!sameName(a->fields[i].first, b->fields[i].first) ||
+                !a->fields[i].second.identical(b->fields[i].second))
                 return false;
         return true;
     }

@@ -21,9 +21,24 @@ class Value;
 
 enum class Type : uint8_t {
     Any,  // untyped: a null without a type, or an "any" variable
-    Integer, UInt, Long, ULong, LongLong, Real, Double, Decimal,
-    Boolean, String, Char, Date, Time, DateTime, Blob,
-    Object, Array, Structure
+    Integer,
+    UInt,
+    Long,
+    ULong,
+    LongLong,
+    Real,
+    Double,
+    Decimal,
+    Boolean,
+    String,
+    Char,
+    Date,
+    Time,
+    DateTime,
+    Blob,
+    Object,
+    Array,
+    Structure
 };
 const char* typeName(Type t);
 bool isNumericType(Type t);
@@ -42,7 +57,7 @@ struct ArrayData {
     std::vector<Value> items;  // items[0] is element 1
 };
 struct StructData {
-    std::string typeName;                            // s_login, …
+    std::string typeName;                               // s_login, …
     std::vector<std::pair<std::string, Value>> fields;  // declaration order
 };
 
@@ -52,22 +67,22 @@ public:
     static Value null(Type t);
     static Value ofType(Type t);  // the type's initial value (0, "", false, 1900-01-01, …)
 
-    Value(int16_t v) : type_(Type::Integer), data_(int64_t{v}) {}   // NOLINT
-    Value(uint16_t v) : type_(Type::UInt), data_(int64_t{v}) {}     // NOLINT
-    Value(int32_t v) : type_(Type::Long), data_(int64_t{v}) {}      // NOLINT
-    Value(uint32_t v) : type_(Type::ULong), data_(int64_t{v}) {}    // NOLINT
-    Value(int64_t v) : type_(Type::LongLong), data_(v) {}           // NOLINT
-    Value(float v) : type_(Type::Real), data_(double{v}) {}         // NOLINT
-    Value(double v) : type_(Type::Double), data_(v) {}              // NOLINT
-    Value(const host::Decimal& v) : type_(Type::Decimal), data_(v) {}  // NOLINT
-    Value(bool v) : type_(Type::Boolean), data_(v) {}               // NOLINT
-    Value(const host::String& v) : type_(Type::String), data_(v) {}    // NOLINT
-    Value(const char* utf8) : Value(host::String(utf8)) {}          // NOLINT
-    Value(const host::Date& v) : type_(Type::Date), data_(v) {}        // NOLINT
-    Value(const host::Time& v) : type_(Type::Time), data_(v) {}        // NOLINT
+    Value(int16_t v) : type_(Type::Integer), data_(int64_t{v}) {}        // NOLINT
+    Value(uint16_t v) : type_(Type::UInt), data_(int64_t{v}) {}          // NOLINT
+    Value(int32_t v) : type_(Type::Long), data_(int64_t{v}) {}           // NOLINT
+    Value(uint32_t v) : type_(Type::ULong), data_(int64_t{v}) {}         // NOLINT
+    Value(int64_t v) : type_(Type::LongLong), data_(v) {}                // NOLINT
+    Value(float v) : type_(Type::Real), data_(double{v}) {}              // NOLINT
+    Value(double v) : type_(Type::Double), data_(v) {}                   // NOLINT
+    Value(const host::Decimal& v) : type_(Type::Decimal), data_(v) {}    // NOLINT
+    Value(bool v) : type_(Type::Boolean), data_(v) {}                    // NOLINT
+    Value(const host::String& v) : type_(Type::String), data_(v) {}      // NOLINT
+    Value(const char* utf8) : Value(host::String(utf8)) {}               // NOLINT
+    Value(const host::Date& v) : type_(Type::Date), data_(v) {}          // NOLINT
+    Value(const host::Time& v) : type_(Type::Time), data_(v) {}          // NOLINT
     Value(const host::DateTime& v) : type_(Type::DateTime), data_(v) {}  // NOLINT
-    Value(const host::Blob& v) : type_(Type::Blob), data_(v) {}        // NOLINT
-    Value(ObjectRef v) : type_(Type::Object), data_(std::move(v)) {}  // NOLINT
+    Value(const host::Blob& v) : type_(Type::Blob), data_(v) {}          // NOLINT
+    Value(ObjectRef v) : type_(Type::Object), data_(std::move(v)) {}     // NOLINT
     static Value object(const std::shared_ptr<PowerObject>& o) { return Value(ObjectRef(o)); }
     static Value character(const host::String& c);
     static Value array(Type elementType, std::vector<Value> items = {});
@@ -79,9 +94,9 @@ public:
 
     // Readers by the runtime's conversion rules. A null reads as the
     // type's zero; check isNull() first where null matters.
-    int16_t toInteger() const;   // 16-bit, wraps
+    int16_t toInteger() const;  // 16-bit, wraps
     uint16_t toUInt() const;
-    int32_t toLong() const;      // 32-bit, wraps
+    int32_t toLong() const;  // 32-bit, wraps
     uint32_t toULong() const;
     int64_t toLongLong() const;
     float toReal() const;
@@ -102,7 +117,7 @@ public:
     // Arrays, numbered from 1.
     long upperBound() const;
     const Value* element(long index) const;  // nullptr when out of bounds
-    Value& elementForWrite(long index);       // grows the array; index >= 1
+    Value& elementForWrite(long index);      // grows the array; index >= 1
     const ArrayData* arrayData() const;
     // Structures.
     const Value* field(std::string_view name) const;
@@ -113,9 +128,9 @@ public:
     bool identical(const Value& o) const;
 
 private:
-    using Storage = std::variant<std::monostate, int64_t, double, host::Decimal, bool, host::String, host::Date,
-                                 host::Time, host::DateTime, host::Blob, ObjectRef, std::shared_ptr<ArrayData>,
-                                 std::shared_ptr<StructData>>;
+    using Storage =
+        std::variant<std::monostate, int64_t, double, host::Decimal, bool, host::String, host::Date, host::Time,
+                     host::DateTime, host::Blob, ObjectRef, std::shared_ptr<ArrayData>, std::shared_ptr<StructData>>;
     Value(Type t, Storage d, bool null) : type_(t), null_(null), data_(std::move(d)) {}
     ArrayData& ownArray();
     StructData& ownStruct();
@@ -127,7 +142,18 @@ private:
     friend struct ValueAccess;
 };
 
+// A number written as text, as the runtime reads one: blanks around, an
+// optional sign, digits with at most one point, an optional exponent
+// ("1.5e3"). Nothing else (no thousands separators, no hex, no "inf").
+bool isNumberText(std::string_view bytes);
+// The exact value of such a text; empty when it is no number (or beyond
+// the decimal's range, see doubleFromText).
+std::optional<host::Decimal> decimalFromText(std::string_view bytes);
+std::optional<double> doubleFromText(std::string_view bytes);
+
 // Null without a type, as SetNull gives to an any variable.
-inline Value Null() { return Value::null(Type::Any); }
+inline Value Null() {
+    return Value::null(Type::Any);
+}
 
 }  // namespace host

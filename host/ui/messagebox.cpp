@@ -1,5 +1,8 @@
 #include "host/ui/messagebox.h"
 
+#include "host/core/runtime.h"
+#include "host/ui/input.h"
+
 namespace host::ui {
 namespace {
 std::shared_ptr<DialogProvider>& provider() {
@@ -15,7 +18,14 @@ void setDialogProvider(std::shared_ptr<DialogProvider> p) {
 }
 
 int MessageBox(const String& title, const String& text, Icon icon, Buttons buttons, int defaultButton) {
-    return dialogs().messageBox(MessageBoxRequest{title, text, icon, buttons, defaultButton});
+    // The box takes the focus from the field that had it (its losefocus
+    // and modified fire) and gives it back when it closes.
+    auto had = suspendFocus();
+    // While the box is up its loop runs what scripts have posted.
+    EventQueue::instance().runPosted();
+    int answer = dialogs().messageBox(MessageBoxRequest{title, text, icon, buttons, defaultButton});
+    restoreFocus(had);
+    return answer;
 }
 
 int ScriptedDialogs::messageBox(const MessageBoxRequest& request) {

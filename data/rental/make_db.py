@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Creates the rental database "moravine.db".
+
+    make_db.py [--output PATH] [--password-file FILE] [--force]
+
+The database gets the schema, the login of the program's user, the starting
+lookup data and the pinyin tables. The password is taken from --password-file
+(its first line), else from $DISCRENT_DB_PASSWORD, else from the program's
+settings file ($XDG_CONFIG_HOME/discrent/discrent.ini, section [database],
+key password), else the shipped default. It is stored only as a salted hash.
+
+The file is built beside its target and renamed over it when complete, so
+an interrupted run never leaves a half-made database; an existing database
+is kept unless --force is given. The result is readable by its owner only.
+"""
+import argparse
+import configparser
+import hashlib
+import os
+import pathlib
+import secrets
+import sqlite3
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+LOGIN_UID = "dovre"
+DEFAULT_PASSWORD = "tulmobark"
+ITERATIONS = 20000
+
+
+def settings_file():
+    base = os.environ.get("XDG_CONFIG_HOME") or os.path.join(
+        os.path.expanduser("~"), ".config")
+    return pathlib.Path(base) / "discrent" / "discrent.ini"
+
+
+def database_password(password_file):
+    if password_file:
+        text = pathlib.Path(password_file).read_text(encoding="utf-8")
+        lines = text.splitlines()
+        if not lines or not lines[0]:
+            raise ValueError(f"the password file {password_file} is empty")
+        return lines[0]
+    env = os.environ.get("DISCRENT_DB_PASSWORD")
+    if env:
+        return env
+    ini = settings_file()
+    if ini.is_file():
+        parser = configparser.ConfigParser(interpolation=None)
+        parser.read(ini, encoding="utf-8")
+        value = parser.get("database", "password", fallback="")
+        if value:
+            return value
+    return DEFAULT_PASSWORD
+
+
+def login_row(password):
+    salt = secrets.token_bytes(16)
+    digest = hashlib.pbkdf2_hmac("sha256", password.encode("utf-8"), salt,
+                                 ITERATIONS, 32)
+    return (LOGIN_UID, salt.hex(), digest.hex(), ITERATIONS)
+
+
+def word_rows():
+    rows = []
+    for line in (HERE / "word.txt").read_text(encoding="utf-8").splitlines():
+        ch, reading = line.split("\t")
+        rows.append((ch, reading))
+    return rows
+
+
+def yingwen_rows():
+    return [(chr(c),) for c in range(0x20, 0x7F)]
+
+
+def build(path, password):
+    con = sqlite3.connect(path)
+    try:
+        con.executescript((HERE / "schema.sql").read_text(encoding="utf-8"))
+        con.executescript((HERE / "seed.sql").read_text(encoding="utf-8"))
+        con.executemany("INSERT INTO word (word, pingyin) VALUES (?, ?)",
+                        word_rows())
+        con.executemany("INSERT INTO yingwen (yingwen) VALUES (?)",
+                        yingwen_rows())
+        con.execute("INSERT INTO sys_login (uid, salt, hash, iterations) "
+                    "VALUES (?, ?, ?, ?)", login_row(password))
+        con.commit()
+    finally:
+        con.close()
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description="Create the rental database.")
+    ap.add_argument("--output", default="moravine.db",
+                    help="the database file to create (default: moravine.db)")
+    ap.add_argument("--password-file",
+                    help="a file whose first line is the database password")
+    ap.add_argument("--force", action="store_true",
+                    help="replace an existing database")
+    args = ap.parse_args(argv)
+
+    target = pathlib.Path(args.output)
+    if target.exists() and not args.force:
+        print(f"make_db: {target} exists; it is kept (use --force to "
+              "replace it)", file=sys.stderr)
+        return 1
+    try:
+        password = database_password(args.password_file)
+    except (OSError, ValueError) as e:
+        print(f"make_db: cannot read the password: {e}", file=sys.stderr)
+        return 1
+
+    target.parent.mkdir(parents=True, exist_ok=True)
+    fd, tmp = tempfile.mkstemp(prefix=".moravine-", suffix=".tmp",
+                               dir=target.parent)
+    os.close(fd)
+    try:
+        # mkstemp made it 0600; SQLite takes an empty file as a new database.
+        build(tmp, password)
+        os.replace(tmp, target)
+    except (OSError, sqlite3.Error) as e:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        print(f"make_db: cannot create {target}: {e}", file=sys.stderr)
+        return 1
+    print(f"make_db: created {target}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,284 @@
+#include "host/core/builtins_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "host/core/paths.h"
+
+namespace host {
+namespace {
+
+// Share modes across processes are read locks on four bytes far past any
+// real data: one taken by every open that reads, one by every open that
+// writes, one by every open that denies reading, one by every open that
+// denies writing. Read locks never block each other; whether another open
+// holds a byte is asked with a test for a write lock. Each open takes its
+// own bytes first and then looks for a conflict, so two racing opens may
+// both be refused but never both granted.
+constexpr off_t kLockBase = off_t{1} << 62;
+enum LockByte { kReading = 0, kWriting = 1, kDenyRead = 2, kDenyWrite = 3 };
+
+struct OpenFile {
+    int fd = -1;
+    int lockFd = -1;  // its own open file description, carrying the locks
+    FileMode mode = FileMode::LineMode;
+    FileAccess access = FileAccess::Read;
+    bool denyRead = false, denyWrite = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::string buf;  // read ahead
+    std::size_t pos = 0;
+};
+
+std::mutex filesMutex;
+std::map<int, OpenFile>& files() {
+    static std::map<int, OpenFile> f;
+    return f;
+}
+
+bool othersHold(int lockFd, int byte) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + byte;
+    fl.l_len = 1;
+    if (fcntl(lockFd, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+bool take(int lockFd, int byte) {
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + byte;
+    fl.l_len = 1;
+    return fcntl(lockFd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool conflicts(bool reads, bool writes, bool denyRead, bool denyWrite, bool otherReads, bool otherWrites,
+               bool otherDeniesRead, bool otherDeniesWrite) {
+    return (reads && otherDeniesRead) || (writes && otherDeniesWrite) || (denyRead && otherReads) ||
+           (denyWrite && otherWrites);
+}
+
+void closeQuietly(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+bool writeAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Makes sure unread bytes are buffered; false at the end of the file or on error.
+bool fill(OpenFile& f, bool& error) {
+    if (f.pos < f.buf.size()) return true;
+    f.buf.resize(65536);
+    f.pos = 0;
+    ssize_t n;
+    do n = ::read(f.fd, f.buf.data(), f.buf.size());
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        error = n < 0;
+        f.buf.clear();
+        return false;
+    }
+    f.buf.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+OpenFile* find(int file) {
+    auto it = files().find(file);
+    return it == files().end() ? nullptr : &it->second;
+}
+
+// One read's bytes; the result code (count, kFileEnd or -1).
+int readChunk(int file, std::string& out, bool lineAllowed) {
+    std::lock_guard lock(filesMutex);
+    OpenFile* f = find(file);
+    if (!f || f->access != FileAccess::Read) return -1;
+    if (f->mode == FileMode::LineMode && !lineAllowed) return -1;
+    bool error = false;
+    out.clear();
+    if (!fill(*f, error)) return error ? -1 : kFileEnd;
+    if (f->mode == FileMode::StreamMode) {
+        while (out.size() < static_cast<std::size_t>(kFileChunk) && fill(*f, error)) {
+            std::size_t k = std::min(f->buf.size() - f->pos, static_cast<std::size_t>(kFileChunk) - out.size());
+            out.append(f->buf, f->pos, k);
+            f->pos += k;
+        }
+        if (error && out.empty()) return -1;
+        return static_cast<int>(out.size());
+    }
+    while (out.size() < static_cast<std::size_t>(kFileChunk) && fill(*f, error)) {
+        const char* start = f->buf.data() + f->pos;
+        std::size_t avail = std::min(f->buf.size() - f->pos, static_cast<std::size_t>(kFileChunk) - out.size());
+        std::size_t k = 0;
+        while (k < avail && start[k] != '\r' && start[k] != '\n') ++k;
+        out.append(start, k);
+        f->pos += k;
+        if (k < avail) {
+            // A line end: CR LF, a lone CR or a lone LF.
+            char c = f->buf[f->pos++];
+            if (c == '\r' && fill(*f, error) && f->buf[f->pos] == '\n') ++f->pos;
+            break;
+        }
+    }
+    if (error && out.empty()) return -1;
+    return static_cast<int>(out.size());
+}
+
+int writeChunk(int file, const std::string& data) {
+    std::lock_guard lock(filesMutex);
+    OpenFile* f = find(file);
+    if (!f || f->access != FileAccess::Write) return -1;
+    std::size_t n = std::min(data.size(), static_cast<std::size_t>(kFileChunk));
+    std::string bytes = data.substr(0, n);
+    if (f->mode == FileMode::LineMode) bytes += "\r\n";
+    if (!writeAll(f->fd, bytes.data(), bytes.size())) return -1;
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+int FileOpen(const String& name, FileMode mode, FileAccess access, FileLock lock, WriteMode write) {
+    if (name.empty()) return -1;
+    std::filesystem::path path = resolvePath(name);
+    int fd = access == FileAccess::Read ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                                        : ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    OpenFile f;
+    f.fd = fd;
+    f.mode = mode;
+    f.access = access;
+    f.denyRead = lock == FileLock::LockReadWrite || lock == FileLock::LockRead;
+    f.denyWrite = lock == FileLock::LockReadWrite || lock == FileLock::LockWrite;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    bool reads = access == FileAccess::Read, writes = access == FileAccess::Write;
+
+    std::lock_guard guard(filesMutex);
+    for (auto& [h, o] : files()) {
+        if (o.dev != f.dev || o.ino != f.ino) continue;
+        if (conflicts(reads, writes, f.denyRead, f.denyWrite, o.access == FileAccess::Read,
+                      o.access == FileAccess::Write, o.denyRead, o.denyWrite)) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    // The lock description is opened through the open file itself, so that
+    // it is the same file even if the name changed meanwhile.
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    f.lockFd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (f.lockFd < 0) f.lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (f.lockFd >= 0) {
+        bool ok = take(f.lockFd, reads ? kReading : kWriting) && (!f.denyRead || take(f.lockFd, kDenyRead)) &&
+                  (!f.denyWrite || take(f.lockFd, kDenyWrite));
+        if (!ok) {
+            // A file system without such locks: only the table of this process guards it.
+            closeQuietly(f.lockFd);
+            f.lockFd = -1;
+        } else if (conflicts(reads, writes, f.denyRead, f.denyWrite, othersHold(f.lockFd, kReading),
+                             othersHold(f.lockFd, kWriting), othersHold(f.lockFd, kDenyRead),
+                             othersHold(f.lockFd, kDenyWrite))) {
+            ::close(f.lockFd);
+            ::close(fd);
+            return -1;
+        }
+    }
+    if (writes) {
+        bool ok = write == WriteMode::Replace ? ftruncate(fd, 0) == 0 : lseek(fd, 0, SEEK_END) >= 0;
+        if (!ok) {
+            closeQuietly(f.lockFd);
+            ::close(fd);
+            return -1;
+        }
+    }
+    int handle = 1;
+    while (files().count(handle)) ++handle;
+    files().emplace(handle, std::move(f));
+    return handle;
+}
+
+int FileRead(int file, String& text) {
+    std::string out;
+    int r = readChunk(file, out, true);
+    if (r >= 0) text = String::fromBytes(std::move(out));
+    return r;
+}
+
+int FileRead(int file, Blob& data) {
+    std::string out;
+    int r = readChunk(file, out, false);
+    if (r >= 0) data.bytes = std::move(out);
+    return r;
+}
+
+int FileWrite(int file, const String& text) {
+    return writeChunk(file, text.bytes());
+}
+int FileWrite(int file, const Blob& data) {
+    return writeChunk(file, data.bytes);
+}
+
+int FileClose(int file) {
+    std::lock_guard guard(filesMutex);
+    auto it = files().find(file);
+    if (it == files().end()) return -1;
+    closeQuietly(it->second.lockFd);
+    int rc = ::close(it->second.fd);
+    files().erase(it);
+    return rc == 0 ? 1 : -1;
+}
+
+bool FileExists(const String& name) {
+    if (name.empty()) return false;
+    struct stat st {};
+    return ::stat(resolvePath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+long FileLength(const String& name) {
+    if (name.empty()) return -1;
+    struct stat st {};
+    if (::stat(resolvePath(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+bool FileDelete(const String& name) {
+    if (name.empty()) return false;
+    std::filesystem::path path = resolvePath(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    std::lock_guard guard(filesMutex);
+    for (auto& [h, o] : files())
+        if (o.dev == st.st_dev && o.ino == st.st_ino) return false;
+    int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (probe >= 0) {
+        bool held = othersHold(probe, kReading) || othersHold(probe, kWriting);
+        ::close(probe);
+        if (held) return false;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace host

@@ -1,0 +1,235 @@
+#pragma once
+// The DataWindow engine: the rows of one DataWindow object, the current
+// row and column, the edit over the current cell, and the events a
+// DataWindow control raises. It runs without a window: the control model
+// and the front end feed it input and read it back.
+//
+// Events are raised by name on the event target (the control object that
+// scripts see): rowfocuschanging(currentrow, newrow), rowfocuschanged(currentrow),
+// itemchanged(row, dwo, data), itemerror(row, dwo, data),
+// itemfocuschanged(row, dwo), retrievestart, retrieveend(rowcount),
+// updatestart, updateend(inserted, updated, deleted),
+// dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row),
+// clicked(xpos, ypos, row, dwo), and the user event bound to
+// pbm_dwnprocessenter when Enter is pressed. An event the target does not
+// have counts as returning 0.
+//
+// The current row is a number, as in the runtime: it follows these rules.
+//
+//   operation                          current row afterwards
+//   ---------------------------------  -----------------------------------------------
+//   Retrieve, rows found               1
+//   Retrieve, no rows / Reset          0
+//   InsertRow when there was no row    1 (the new row)
+//   InsertRow otherwise                unchanged number (rows inserted before it shift
+//                                      the rows, not the number)
+//   DeleteRow                          unchanged number, or the new last row when the
+//                                      number is now past the end; 0 when no row is left
+//   DeleteRow(0) with no current row   nothing deleted, returns 1
+//   SetRow(n), 1 <= n <= RowCount      n, unless rowfocuschanging returns 1
+//   ScrollToRow(n)                     n clamped to 1..RowCount
+//   Filter, Sort                       unchanged number, clamped to the rows left;
+//                                      1 when rows appear in an empty primary buffer
+//
+// rowfocuschanging and rowfocuschanged fire whenever the number changes
+// (a refusal by rowfocuschanging holds only for SetRow, ScrollToRow and
+// the keyboard and pointer). The current column is 0 while there is no
+// current row, and otherwise the first column in tab order unless set.
+//
+// The edit pipeline (AcceptText, Enter, Tab, SetRow, a click on another
+// cell, Update): an edit that did not change the text does nothing. The
+// text is first checked against the column's type and validation rule;
+// a failure raises itemerror instead of itemchanged. itemchanged returns
+// 0 accept, 1 reject and keep the focus (then itemerror), 2 reject and let
+// the focus move. itemerror returns 0 reject with the host's message,
+// 1 reject silently, 2 accept, 3 reject and let the focus move. A handler
+// may set the edited cell itself (AcceptText or SetItem inside itemchanged
+// store the pending value without raising itemchanged again), delete the
+// edited row or insert rows: the pending edit is then dropped, never
+// applied to the row that moved into its place. Losing the focus accepts
+// nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/object.h"
+#include "host/dw/buffer.h"
+
+namespace host::dw {
+
+// A column named by number (from 1) or by name.
+struct ColumnRef {
+    int number = 0;
+    std::string name;
+    ColumnRef(int n) : number(n) {}                  // NOLINT(google-explicit-constructor)
+    ColumnRef(const char* s) : name(s) {}            // NOLINT(google-explicit-constructor)
+    ColumnRef(std::string_view s) : name(s) {}       // NOLINT(google-explicit-constructor)
+    ColumnRef(const std::string& s) : name(s) {}     // NOLINT(google-explicit-constructor)
+    ColumnRef(const String& s) : name(s.bytes()) {}  // NOLINT(google-explicit-constructor)
+};
+
+// The object an event names as its dwo argument: a column or another
+// object of the DataWindow object, by name.
+class DWObject : public PowerObject {
+public:
+    std::string name;
+    std::string type;  // "column", "compute", "text", … ; empty when unknown
+};
+// The name of the object behind a dwo argument ("" for none).
+std::string dwoName(const Value& dwo);
+
+class DataWindow {
+public:
+    DataWindow();
+    virtual ~DataWindow();
+    DataWindow(const DataWindow&) = delete;
+    DataWindow& operator=(const DataWindow&) = delete;
+
+    // --- the object's columns and where events go
+    void setColumns(std::vector<ColumnSpec> columns);  // drops every row
+    const std::vector<ColumnSpec>& columns() const { return columns_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    // 1-based number of a column, 0 when there is none of that name or number.
+    int columnNumber(const ColumnRef& c) const;
+    const ColumnSpec* column(const ColumnRef& c) const;
+    // The object scripts see as `this`; events are raised on it. Not owned.
+    void setEventTarget(PowerObject* target) { target_ = target; }
+    PowerObject* eventTarget() const { return target_; }
+    // The table Update writes; rows are deleted into the delete buffer only when it is set.
+    void setUpdateTable(std::string table) { updateTable_ = std::move(table); }
+    const std::string& updateTable() const { return updateTable_; }
+    bool updatable() const;
+
+    // --- rows
+    long insertRow(long row);
+    int deleteRow(long row);
+    int reset();
+    int resetUpdate();
+    long rowCount() const { return static_cast<long>(buffers_.primary.size()); }
+    long filteredCount() const { return static_cast<long>(buffers_.filter.size()); }
+    long deletedCount() const { return static_cast<long>(buffers_.deleted.size()); }
+    long modifiedCount() const;
+    const Buffers& buffers() const { return buffers_; }
+    // The row at a 1-based number of a buffer; nullptr when out of range.
+    const Row* rowAt(long row, BufferKind b = BufferKind::Primary) const;
+
+    long getRow() const { return currentRow_; }
+    int setRow(long row);
+    int scrollToRow(long row);
+    int getColumn() const { return currentColumn_; }
+    String getColumnName() const;
+    int setColumn(const ColumnRef& c);
+
+    // --- items
+    int setItem(long row, const ColumnRef& c, const Value& v);
+    // The item as it is stored (null stays null), or its original value.
+    // A row or column that does not exist is a run-time error.
+    Value getItem(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary, bool original = false) const;
+    // Typed readers: the value in the type the runtime's GetItem… returns
+    // (a string, a double, a decimal, …); null when the item is null. A
+    // column of another kind is a run-time error.
+    Value getItemString(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary, bool original = false) const;
+    Value getItemNumber(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary, bool original = false) const;
+    Value getItemDecimal(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary, bool original = false) const;
+    Value getItemDate(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary, bool original = false) const;
+    Value getItemDateTime(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary,
+                          bool original = false) const;
+    Value getItemTime(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary, bool original = false) const;
+    // Column 0 is the row's status. -1 cast to ItemStatus never appears: a bad row or column gives NotModified.
+    ItemStatus getItemStatus(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary) const;
+    int setItemStatus(long row, const ColumnRef& c, BufferKind b, ItemStatus status);
+
+    // --- the edit over the current cell
+    String getText() const { return edit_.text; }
+    int setText(const String& text);
+    // What a person types: the whole text of the edit now.
+    void setEditText(const String& text) { setText(text); }
+    bool editPending() const { return edit_.dirty; }
+    // Runs the edit pipeline: 1 when the value was accepted or nothing was
+    // pending or the focus may move on, -1 when the edit keeps the focus.
+    int acceptText();
+
+    // --- keyboard
+    // Enter: the user event bound to pbm_dwnprocessenter first (1 suppresses
+    // the rest), then accept and move to the same column of the next row.
+    void keyEnter();
+    // Tab (Shift+Tab backwards): accept, then the next column in tab order,
+    // from the last column to the first of the next row.
+    void keyTab(bool backwards = false);
+    void keyDown();  // arrow down: next row, same column
+    void keyUp();    // arrow up
+    // A Windows key-down message (256) sent to the control: Tab, Enter and the arrows.
+    int32_t keyDownMessage(uint32_t virtualKey);
+    // Moves the focus to a cell as a click does: accepts the edit first.
+    // Returns false when the edit or rowfocuschanging kept the focus where it was.
+    bool moveFocus(long row, int column);
+
+    // --- scrolling
+    long firstVisibleRow() const { return firstVisible_; }
+    void setFirstVisibleRow(long row);
+    // Rows the control shows at once, for ScrollToRow; 0 when unknown.
+    void setVisibleRowCount(long n) { visibleRows_ = n; }
+
+    // Raises an event on the target: its result as a long, 0 when the target has no such event.
+    long raise(std::string_view event, Args args);
+    // The name of the target's user event bound to a notification ("" when none).
+    std::string boundEvent(std::string_view notification) const;
+    // The dwo argument for an object of this DataWindow.
+    Value dwo(std::string_view name, std::string_view type = "column");
+
+protected:
+    // Dropped: a handler stored the cell itself; Gone: the edited row left its place.
+    enum class EditOutcome { None, Accepted, Dropped, Gone, RejectStay, RejectMove };
+    EditOutcome runEdit();
+    EditOutcome itemError(long row, int col, const String& text, const std::optional<Value>& value, uint64_t rowId);
+    // Converts edit text to the column's type; nullopt when it does not parse.
+    std::optional<Value> parseText(const ColumnSpec& c, const String& text) const;
+    String itemText(const Row& r, int col) const;
+    void loadEdit();
+    void dropEdit();
+    // Changes the current row number; `mayRefuse` lets rowfocuschanging keep it.
+    bool changeRow(long row, bool mayRefuse);
+    // After rows came or went: clamps the current row and raises the events.
+    void settleCurrentRow(bool rowsReplaced);
+    void setCurrentColumn(int col, bool raiseEvent);
+    int firstTabColumn() const;
+    std::vector<int> tabColumns() const;
+    void storeItem(Row& r, int col, Value v);
+    std::unique_ptr<Row> newRow();
+    Row* rowFor(long row, BufferKind b);
+    const Row* rowFor(long row, BufferKind b) const;
+    int checkColumn(const ColumnRef& c) const;  // throws when there is no such column
+    const Row& checkRow(long row, BufferKind b) const;
+
+    std::vector<ColumnSpec> columns_;
+    Buffers buffers_;
+    PowerObject* target_ = nullptr;
+    std::string updateTable_;
+    uint64_t nextId_ = 1;
+    long currentRow_ = 0;
+    int currentColumn_ = 0;
+    long firstVisible_ = 1;
+    long visibleRows_ = 0;
+
+    struct Edit {
+        uint64_t rowId = 0;  // the row the text belongs to
+        int column = 0;
+        String text;
+        String loadedText;
+        bool dirty = false;
+    } edit_;
+    // Set while itemchanged or itemerror of an edit runs.
+    struct Pending {
+        uint64_t rowId = 0;
+        int column = 0;
+        Value value;
+        bool hasValue = false;
+        bool setByHandler = false;
+    };
+    Pending* pending_ = nullptr;
+    std::vector<std::shared_ptr<DWObject>> dwos_;
+};
+
+}  // namespace host::dw

@@ -1,0 +1,812 @@
+#include "host/dw/expression.h"
+
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "host/core/names.h"
+#include "host/dw/expression_values.h"
+#include "host/dw/syntax.h"
+
+namespace host::dw {
+
+std::optional<host::Value> RowContext::computeValue(std::string_view, long) const {
+    return std::nullopt;
+}
+host::String RowContext::describe(std::string_view) const {
+    return "!";
+}
+host::String RowContext::lookupDisplay(int column, long row) const {
+    return columnValue(column, row).toString();
+}
+
+using host::Value;
+using NodePtr = std::shared_ptr<const Expression::Node>;
+
+enum class Op {
+    Literal,
+    Name,
+    ColumnNumber,
+    Neg,
+    Not,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Pow,
+    Eq,
+    Ne,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    And,
+    Or,
+    Like,
+    NotLike,
+    In,
+    NotIn,
+    Call
+};
+
+enum class Scope { Default, All, Group, Page };
+
+struct Expression::Node {
+    Op op = Op::Literal;
+    Value literal;
+    std::string name;  // lower case: Name, Call
+    int column = 0;    // ColumnNumber
+    std::vector<NodePtr> kids;
+    Scope scope = Scope::Default;  // aggregates
+    bool distinct = false;
+    int pos = 0;
+};
+
+namespace {
+
+using Node = Expression::Node;
+
+// ---- lexer ------------------------------------------------------------------
+
+enum class Tok { End, Number, String, Ident, ColNum, Op, LParen, RParen, Comma };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;  // Ident lower case; Op the operator; String the decoded bytes; Number as written
+    int pos = 0;
+};
+
+struct ParseFailure {
+    std::string message;
+    int pos;
+};
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view t) : t_(t) {}
+
+    std::vector<Token> run() {
+        std::vector<Token> r;
+        while (true) {
+            while (p_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[p_]))) ++p_;
+            Token tok;
+            tok.pos = static_cast<int>(p_);
+            if (p_ >= t_.size()) {
+                r.push_back(tok);
+                return r;
+            }
+            unsigned char c = static_cast<unsigned char>(t_[p_]);
+            if (std::isdigit(c) ||
+                (c == '.' && p_ + 1 < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_ + 1])))) {
+                std::size_t s = p_;
+                while (p_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_]))) ++p_;
+                if (p_ < t_.size() && t_[p_] == '.') {
+                    ++p_;
+                    while (p_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_]))) ++p_;
+                }
+                if (p_ < t_.size() && (t_[p_] == 'e' || t_[p_] == 'E')) {
+                    std::size_t e = p_ + 1;
+                    if (e < t_.size() && (t_[e] == '+' || t_[e] == '-')) ++e;
+                    if (e < t_.size() && std::isdigit(static_cast<unsigned char>(t_[e]))) {
+                        p_ = e;
+                        while (p_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_]))) ++p_;
+                    }
+                }
+                tok.kind = Tok::Number;
+                tok.text = std::string(t_.substr(s, p_ - s));
+            } else if (c == '\'' || c == '"') {
+                std::size_t s = ++p_;
+                while (true) {
+                    if (p_ >= t_.size()) throw ParseFailure{"unterminated text", tok.pos};
+                    unsigned char d = static_cast<unsigned char>(t_[p_]);
+                    if (host::isLeadByte(d) && p_ + 1 < t_.size()) {
+                        p_ += 2;
+                    } else if (d == '~') {
+                        p_ += 2;
+                    } else if (d == c) {
+                        break;
+                    } else {
+                        ++p_;
+                    }
+                }
+                tok.kind = Tok::String;
+                tok.text = decodeTilde(t_.substr(s, p_ - s)).bytes();
+                ++p_;
+            } else if (c == '#' && p_ + 1 < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_ + 1]))) {
+                std::size_t s = ++p_;
+                while (p_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_]))) ++p_;
+                tok.kind = Tok::ColNum;
+                tok.text = std::string(t_.substr(s, p_ - s));
+            } else if (std::isalpha(c) || c == '_' || host::isLeadByte(c)) {
+                std::size_t s = p_;
+                while (p_ < t_.size()) {
+                    unsigned char d = static_cast<unsigned char>(t_[p_]);
+                    if (host::isLeadByte(d) && p_ + 1 < t_.size()) {
+                        p_ += 2;
+                    } else if (std::isalnum(d) || d == '_' || d == '$' || d == '#' || d == '%') {
+                        ++p_;
+                    } else {
+                        break;
+                    }
+                }
+                tok.kind = Tok::Ident;
+                tok.text = host::lowerName(t_.substr(s, p_ - s));
+            } else if (c == '(') {
+                tok.kind = Tok::LParen;
+                ++p_;
+            } else if (c == ')') {
+                tok.kind = Tok::RParen;
+                ++p_;
+            } else if (c == ',') {
+                tok.kind = Tok::Comma;
+                ++p_;
+            } else {
+                tok.kind = Tok::Op;
+                std::string two(t_.substr(p_, 2));
+                if (two == "<>" || two == "<=" || two == ">=" || two == "!=") {
+                    tok.text = two == "!=" ? "<>" : two;
+                    p_ += 2;
+                } else if (std::string_view("+-*/^=<>").find(static_cast<char>(c)) != std::string_view::npos) {
+                    tok.text = std::string(1, static_cast<char>(c));
+                    ++p_;
+                } else {
+                    throw ParseFailure{std::string("unexpected \"") + static_cast<char>(c) + "\"", tok.pos};
+                }
+            }
+            r.push_back(std::move(tok));
+        }
+    }
+
+private:
+    std::string_view t_;
+    std::size_t p_ = 0;
+};
+
+// ---- parser -----------------------------------------------------------------
+
+bool isAggregateName(const std::string& n) {
+    return n == "sum" || n == "count" || n == "max" || n == "min" || n == "avg";
+}
+
+class Parser {
+public:
+    explicit Parser(std::vector<Token> toks) : t_(std::move(toks)) {}
+
+    NodePtr run() {
+        NodePtr n = parseOr();
+        if (cur().kind != Tok::End) fail("unexpected " + describe(cur()));
+        return n;
+    }
+
+    bool aggregate = false;
+    std::vector<std::string> names;
+
+private:
+    const Token& cur() const { return t_[i_]; }
+    const Token& next() const { return t_[std::min(i_ + 1, t_.size() - 1)]; }
+    void advance() {
+        if (i_ + 1 < t_.size()) ++i_;
+    }
+    [[noreturn]] void fail(const std::string& m) const { throw ParseFailure{m, cur().pos}; }
+
+    static std::string describe(const Token& t) {
+        switch (t.kind) {
+            case Tok::End:
+                return "end of the expression";
+            case Tok::RParen:
+                return "\")\"";
+            case Tok::LParen:
+                return "\"(\"";
+            case Tok::Comma:
+                return "\",\"";
+            default:
+                return "\"" + t.text + "\"";
+        }
+    }
+
+    bool isWord(const char* w) const { return cur().kind == Tok::Ident && cur().text == w; }
+    bool isOp(const char* o) const { return cur().kind == Tok::Op && cur().text == o; }
+
+    static std::shared_ptr<Node> make(Op op, int pos, std::vector<NodePtr> kids) {
+        auto n = std::make_shared<Node>();
+        n->op = op;
+        n->pos = pos;
+        n->kids = std::move(kids);
+        return n;
+    }
+
+    NodePtr parseOr() {
+        NodePtr l = parseAnd();
+        while (isWord("or")) {
+            int pos = cur().pos;
+            advance();
+            l = make(Op::Or, pos, {l, parseAnd()});
+        }
+        return l;
+    }
+
+    NodePtr parseAnd() {
+        NodePtr l = parseNot();
+        while (isWord("and")) {
+            int pos = cur().pos;
+            advance();
+            l = make(Op::And, pos, {l, parseNot()});
+        }
+        return l;
+    }
+
+    NodePtr parseNot() {
+        if (isWord("not")) {
+            int pos = cur().pos;
+            advance();
+            return make(Op::Not, pos, {parseNot()});
+        }
+        return parseCompare();
+    }
+
+    NodePtr parseCompare() {
+        NodePtr l = parseAdd();
+        while (true) {
+            int pos = cur().pos;
+            if (cur().kind == Tok::Op && (cur().text == "=" || cur().text == "<>" || cur().text == "<" ||
+                                          cur().text == ">" || cur().text == "<=" || cur().text == ">=")) {
+                std::string o = cur().text;
+                advance();
+                Op op = o == "="    ? Op::Eq
+                        : o == "<>" ? Op::Ne
+                        : o == "<"  ? Op::Lt
+                        : o == ">"  ? Op::Gt
+                        : o == "<=" ? Op::Le
+                                    : Op::Ge;
+                l = make(op, pos, {l, parseAdd()});
+            } else if (isWord("like")) {
+                advance();
+                l = make(Op::Like, pos, {l, parseAdd()});
+            } else if (isWord("in")) {
+                advance();
+                l = parseInList(Op::In, pos, l);
+            } else if (isWord("not") && next().kind == Tok::Ident && (next().text == "like" || next().text == "in")) {
+                advance();
+                bool like = cur().text == "like";
+                advance();
+                l = like ? make(Op::NotLike, pos, {l, parseAdd()}) : parseInList(Op::NotIn, pos, l);
+            } else {
+                return l;
+            }
+        }
+    }
+
+    NodePtr parseInList(Op op, int pos, NodePtr l) {
+        if (cur().kind != Tok::LParen) fail("( expected after in");
+        advance();
+        std::vector<NodePtr> kids{std::move(l)};
+        while (true) {
+            kids.push_back(parseOr());
+            if (cur().kind == Tok::Comma) {
+                advance();
+                continue;
+            }
+            if (cur().kind != Tok::RParen) fail(") expected");
+            advance();
+            break;
+        }
+        return make(op, pos, std::move(kids));
+    }
+
+    NodePtr parseAdd() {
+        NodePtr l = parseMul();
+        while (isOp("+") || isOp("-")) {
+            Op op = cur().text == "+" ? Op::Add : Op::Sub;
+            int pos = cur().pos;
+            advance();
+            l = make(op, pos, {l, parseMul()});
+        }
+        return l;
+    }
+
+    NodePtr parseMul() {
+        NodePtr l = parsePow();
+        while (isOp("*") || isOp("/")) {
+            Op op = cur().text == "*" ? Op::Mul : Op::Div;
+            int pos = cur().pos;
+            advance();
+            l = make(op, pos, {l, parsePow()});
+        }
+        return l;
+    }
+
+    NodePtr parsePow() {
+        NodePtr l = parseUnary();
+        while (isOp("^")) {
+            int pos = cur().pos;
+            advance();
+            l = make(Op::Pow, pos, {l, parseUnary()});
+        }
+        return l;
+    }
+
+    NodePtr parseUnary() {
+        if (isOp("-") || isOp("+")) {
+            bool neg = cur().text == "-";
+            int pos = cur().pos;
+            advance();
+            NodePtr k = parseUnary();
+            return neg ? make(Op::Neg, pos, {k}) : k;
+        }
+        return parsePrimary();
+    }
+
+    NodePtr parsePrimary() {
+        const Token t = cur();
+        switch (t.kind) {
+            case Tok::Number: {
+                advance();
+                auto n = make(Op::Literal, t.pos, {});
+                n->literal = numberLiteral(t.text);
+                return n;
+            }
+            case Tok::String: {
+                advance();
+                auto n = make(Op::Literal, t.pos, {});
+                n->literal = Value(host::String::fromBytes(t.text));
+                return n;
+            }
+            case Tok::ColNum: {
+                advance();
+                auto n = make(Op::ColumnNumber, t.pos, {});
+                n->column = std::stoi(t.text);
+                return n;
+            }
+            case Tok::LParen: {
+                advance();
+                NodePtr n = parseOr();
+                if (cur().kind != Tok::RParen) fail(") expected");
+                advance();
+                return n;
+            }
+            case Tok::Ident: {
+                advance();
+                if (cur().kind == Tok::LParen) return parseCall(t);
+                if (t.text == "true" || t.text == "false") {
+                    auto n = make(Op::Literal, t.pos, {});
+                    n->literal = Value(t.text == "true");
+                    return n;
+                }
+                if (t.text == "and" || t.text == "or" || t.text == "not" || t.text == "like" || t.text == "in")
+                    throw ParseFailure{"unexpected \"" + t.text + "\"", t.pos};
+                auto n = make(Op::Name, t.pos, {});
+                n->name = t.text;
+                if (std::find(names.begin(), names.end(), t.text) == names.end()) names.push_back(t.text);
+                return n;
+            }
+            default:
+                fail("unexpected " + describe(t));
+        }
+    }
+
+    NodePtr parseCall(const Token& name) {
+        advance();  // (
+        auto n = std::make_shared<Node>();
+        n->op = Op::Call;
+        n->name = name.text;
+        n->pos = name.pos;
+        bool agg = isAggregateName(name.text);
+        if (cur().kind != Tok::RParen) {
+            while (true) {
+                n->kids.push_back(parseOr());
+                if (agg && isWord("for")) {
+                    advance();
+                    if (isWord("all")) {
+                        n->scope = Scope::All;
+                        advance();
+                    } else if (isWord("group")) {
+                        n->scope = Scope::Group;
+                        advance();
+                        if (cur().kind == Tok::Number) advance();
+                    } else if (isWord("page")) {
+                        n->scope = Scope::Page;
+                        advance();
+                    } else {
+                        fail("all, group or page expected after for");
+                    }
+                    if (isWord("distinct")) {
+                        n->distinct = true;
+                        advance();
+                    }
+                }
+                if (cur().kind == Tok::Comma) {
+                    advance();
+                    continue;
+                }
+                break;
+            }
+        }
+        if (cur().kind != Tok::RParen) fail(") expected");
+        advance();
+        if (agg) aggregate = true;
+        return n;
+    }
+
+    static Value numberLiteral(const std::string& text) {
+        if (text.find_first_of("eE") != std::string::npos) return Value(std::stod(text));
+        if (text.find('.') == std::string::npos) {
+            long long v = 0;
+            try {
+                v = std::stoll(text);
+            } catch (...) {
+                return Value(std::stod(text));
+            }
+            if (v <= 2147483647LL) return Value(static_cast<int32_t>(v));
+            return Value(static_cast<int64_t>(v));
+        }
+        if (auto d = host::Decimal::parse(text)) return Value(*d);
+        return Value(std::stod(text));
+    }
+
+    std::vector<Token> t_;
+    std::size_t i_ = 0;
+};
+
+// ---- evaluation -------------------------------------------------------------
+
+using EvalError = detail::ExprError;
+using namespace detail;
+
+Arith arithOf(Op op) {
+    switch (op) {
+        case Op::Add:
+            return Arith::Add;
+        case Op::Sub:
+            return Arith::Sub;
+        case Op::Mul:
+            return Arith::Mul;
+        case Op::Div:
+            return Arith::Div;
+        default:
+            return Arith::Pow;
+    }
+}
+
+Cmp cmpOf(Op op) {
+    switch (op) {
+        case Op::Eq:
+            return Cmp::Eq;
+        case Op::Ne:
+            return Cmp::Ne;
+        case Op::Lt:
+            return Cmp::Lt;
+        case Op::Gt:
+            return Cmp::Gt;
+        case Op::Le:
+            return Cmp::Le;
+        default:
+            return Cmp::Ge;
+    }
+}
+
+Value arithmetic(Op op, const Value& a, const Value& b) {
+    return detail::arithmetic(arithOf(op), a, b);
+}
+Value compare(Op op, const Value& a, const Value& b) {
+    return detail::compare(cmpOf(op), a, b);
+}
+
+class Evaluator {
+public:
+    Evaluator(const RowContext& ctx, long row) : ctx_(ctx), row_(row) {}
+
+    Value eval(const Node& n) {
+        switch (n.op) {
+            case Op::Literal:
+                return n.literal;
+            case Op::Name:
+                return name(n);
+            case Op::ColumnNumber: {
+                if (n.column < 1) throw EvalError{"no column #" + std::to_string(n.column)};
+                return ctx_.columnValue(n.column, row_);
+            }
+            case Op::Neg:
+                return negate(eval(*n.kids[0]));
+            case Op::Not: {
+                Value v = eval(*n.kids[0]);
+                if (v.isNull()) return Value::null(host::Type::Boolean);
+                return Value(!boolean(v, "not"));
+            }
+            case Op::And:
+            case Op::Or:
+                return logical(n);
+            case Op::Add:
+            case Op::Sub:
+            case Op::Mul:
+            case Op::Div:
+            case Op::Pow:
+                return arithmetic(n.op, eval(*n.kids[0]), eval(*n.kids[1]));
+            case Op::Eq:
+            case Op::Ne:
+            case Op::Lt:
+            case Op::Gt:
+            case Op::Le:
+            case Op::Ge:
+                return compare(n.op, eval(*n.kids[0]), eval(*n.kids[1]));
+            case Op::Like:
+            case Op::NotLike: {
+                Value a = eval(*n.kids[0]), b = eval(*n.kids[1]);
+                if (a.isNull() || b.isNull()) return Value::null(host::Type::Boolean);
+                if (!isText(a) || !isText(b)) throw EvalError{"like needs texts"};
+                bool m = likeMatch(a.toString().bytes(), b.toString().bytes());
+                return Value(n.op == Op::Like ? m : !m);
+            }
+            case Op::In:
+            case Op::NotIn: {
+                Value a = eval(*n.kids[0]);
+                if (a.isNull()) return Value::null(host::Type::Boolean);
+                bool found = false, sawNull = false;
+                for (std::size_t i = 1; i < n.kids.size() && !found; ++i) {
+                    Value r = compare(Op::Eq, a, eval(*n.kids[i]));
+                    if (r.isNull())
+                        sawNull = true;
+                    else if (r.toBoolean())
+                        found = true;
+                }
+                if (!found && sawNull) return Value::null(host::Type::Boolean);
+                return Value(n.op == Op::In ? found : !found);
+            }
+            case Op::Call:
+                return call(n);
+        }
+        return host::Null();
+    }
+
+    bool bitmap = false;
+
+private:
+    Value name(const Node& n) {
+        int c = ctx_.columnIndex(n.name);
+        if (c > 0) return ctx_.columnValue(c, row_);
+        if (auto v = ctx_.computeValue(n.name, row_)) return *v;
+        throw EvalError{"unknown name \"" + n.name + "\""};
+    }
+
+    static bool boolean(const Value& v, const char* what) {
+        if (v.type() != host::Type::Boolean) throw EvalError{std::string(what) + " needs true or false"};
+        return v.toBoolean();
+    }
+
+    Value logical(const Node& n) {
+        Value a = eval(*n.kids[0]);
+        Value b = eval(*n.kids[1]);
+        const char* what = n.op == Op::And ? "and" : "or";
+        if (!a.isNull()) boolean(a, what);
+        if (!b.isNull()) boolean(b, what);
+        if (a.isNull() || b.isNull()) return Value::null(host::Type::Boolean);
+        return Value(n.op == Op::And ? (a.toBoolean() && b.toBoolean()) : (a.toBoolean() || b.toBoolean()));
+    }
+
+    Value call(const Node& n);
+    Value aggregate(const Node& n);
+    Value arg(const Node& n, std::size_t i) { return eval(*n.kids[i]); }
+    void arity(const Node& n, std::size_t lo, std::size_t hi) {
+        if (n.kids.size() < lo || n.kids.size() > hi)
+            throw EvalError{n.name + "() takes " +
+                            (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+                            " argument" + (hi == 1 ? "" : "s")};
+    }
+
+    const RowContext& ctx_;
+    long row_;
+};
+
+Value Evaluator::aggregate(const Node& n) {
+    arity(n, 1, 1);
+    if (n.scope == Scope::Group || n.scope == Scope::Page)
+        throw EvalError{n.name + "() for group or page is not available"};
+    long count = 0;
+    Value acc;
+    bool any = false;
+    std::vector<Value> seen;
+    long rows = ctx_.rowCount();
+    for (long r = 1; r <= rows; ++r) {
+        Evaluator e(ctx_, r);
+        Value v = e.eval(*n.kids[0]);
+        if (v.isNull()) continue;
+        if (n.distinct) {
+            bool dup = false;
+            for (const auto& s : seen) {
+                if (valuesEqual(s, v)) {
+                    dup = true;
+                    break;
+                }
+            }
+            if (dup) continue;
+            seen.push_back(v);
+        }
+        ++count;
+        if (n.name == "count") continue;
+        if (n.name == "sum" || n.name == "avg") {
+            if (!isNumber(v)) throw EvalError{n.name + "() needs numbers"};
+            acc = any ? arithmetic(Op::Add, acc, v) : v;
+        } else {
+            if (!any) {
+                acc = v;
+            } else {
+                Value less = compare(Op::Lt, v, acc);
+                bool takeIt = n.name == "min" ? less.toBoolean() : compare(Op::Gt, v, acc).toBoolean();
+                if (takeIt) acc = v;
+            }
+        }
+        any = true;
+    }
+    if (n.name == "count") return Value(static_cast<int32_t>(count));
+    if (n.name == "sum") return any ? acc : Value(static_cast<int32_t>(0));
+    if (n.name == "avg") {
+        if (!any) return host::Null();
+        return arithmetic(Op::Div, acc, Value(static_cast<int32_t>(count)));
+    }
+    return any ? acc : host::Null();
+}
+
+Value Evaluator::call(const Node& n) {
+    const std::string& f = n.name;
+    if (isAggregateName(f)) return aggregate(n);
+    if (f == "if") {
+        arity(n, 3, 3);
+        Value c = arg(n, 0);
+        if (!c.isNull() && c.type() != host::Type::Boolean) throw EvalError{"if() needs a condition"};
+        bool yes = !c.isNull() && c.toBoolean();
+        return arg(n, yes ? 1 : 2);
+    }
+    if (f == "currentrow") {
+        arity(n, 0, 0);
+        return Value(static_cast<int32_t>(ctx_.currentRow()));
+    }
+    if (f == "getrow") {
+        arity(n, 0, 0);
+        return Value(static_cast<int32_t>(row_));
+    }
+    if (f == "rowcount") {
+        arity(n, 0, 0);
+        return Value(static_cast<int32_t>(ctx_.rowCount()));
+    }
+    if (f == "isnull") {
+        arity(n, 1, 1);
+        return Value(arg(n, 0).isNull());
+    }
+    if (f == "describe") {
+        arity(n, 1, 1);
+        Value v = arg(n, 0);
+        if (v.isNull()) return Value::null(host::Type::String);
+        return Value(ctx_.describe(v.toString().bytes()));
+    }
+    if (f == "lookupdisplay") {
+        arity(n, 1, 1);
+        const Node& k = *n.kids[0];
+        int c = k.op == Op::ColumnNumber ? k.column : k.op == Op::Name ? ctx_.columnIndex(k.name) : 0;
+        if (c <= 0) throw EvalError{"lookupdisplay() needs a column"};
+        return Value(ctx_.lookupDisplay(c, row_));
+    }
+    if (f == "today") {
+        arity(n, 0, 0);
+        return Value(host::Clock::now().date);
+    }
+    if (f == "now") {
+        arity(n, 0, 0);
+        return Value(host::Clock::now().time);
+    }
+    std::vector<Value> args;
+    args.reserve(n.kids.size());
+    for (const auto& k : n.kids) args.push_back(eval(*k));
+    if (f == "bitmap") {
+        arity(n, 1, 1);
+        bitmap = true;
+        return args[0];
+    }
+    BuiltinResult r = callBuiltin(f, args);
+    if (!r.known) throw EvalError{"unknown function \"" + f + "\""};
+    if (!r.error.empty()) throw EvalError{f + "(): " + r.error};
+    return r.value;
+}
+
+std::mutex gCacheMutex;
+std::map<std::string, ParseResult>& cache() {
+    static std::map<std::string, ParseResult> c;
+    return c;
+}
+
+}  // namespace
+
+Expression::Expression(host::String text, std::shared_ptr<const Node> root, bool hasAggregate,
+                       std::vector<std::string> names)
+    : text_(std::move(text)), root_(std::move(root)), hasAggregate_(hasAggregate), names_(std::move(names)) {}
+
+ParseResult Expression::parse(const host::String& text) {
+    ParseResult r;
+    try {
+        Parser p(Lexer(text.bytes()).run());
+        NodePtr root = p.run();
+        r.expression = std::make_shared<Expression>(text, root, p.aggregate, p.names);
+    } catch (const ParseFailure& f) {
+        r.position = f.pos;
+        r.error = "column " + std::to_string(f.pos + 1) + ": " + f.message;
+    }
+    return r;
+}
+
+ParseResult Expression::cached(const host::String& text) {
+    std::lock_guard<std::mutex> lock(gCacheMutex);
+    auto& c = cache();
+    auto it = c.find(text.bytes());
+    if (it != c.end()) return it->second;
+    if (c.size() > 4096) c.clear();  // texts built at run time must not grow it without end
+    ParseResult r = parse(text);
+    c.emplace(text.bytes(), r);
+    return r;
+}
+
+EvalResult Expression::evaluate(const RowContext& ctx, long row) const {
+    EvalResult r;
+    try {
+        Evaluator e(ctx, row);
+        r.value = e.eval(*root_);
+        r.bitmap = e.bitmap;
+    } catch (const EvalError& err) {
+        r.value = host::Null();
+        r.error = err.message;
+    }
+    return r;
+}
+
+bool Expression::isTrue(const RowContext& ctx, long row, std::string* error) const {
+    EvalResult r = evaluate(ctx, row);
+    if (!r.ok()) {
+        if (error) *error = r.error;
+        return false;
+    }
+    if (!r.value.isNull() && r.value.type() != host::Type::Boolean) {
+        if (error) *error = "the expression is not a condition";
+        return false;
+    }
+    return !r.value.isNull() && r.value.toBoolean();
+}
+
+host::String evaluateProperty(const host::String& raw, const RowContext& ctx, long row) {
+    const std::string& b = raw.bytes();
+    std::size_t tab = std::string::npos;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (host::isLeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
+            ++i;
+        } else if (b[i] == '\t') {
+            tab = i;
+            break;
+        }
+    }
+    if (tab == std::string::npos) return raw;
+    host::String dflt = host::String::fromBytes(b.substr(0, tab));
+    ParseResult p = Expression::cached(host::String::fromBytes(b.substr(tab + 1)));
+    if (!p.ok()) return dflt;
+    EvalResult r = p.expression->evaluate(ctx, row);
+    if (!r.ok() || r.value.isNull()) return dflt;
+    return r.value.toString();
+}
+
+}  // namespace host::dw

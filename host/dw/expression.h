@@ -1,0 +1,91 @@
+#pragma once
+// The DataWindow expression language: computed fields, property
+// expressions, filters, Find, validation rules.
+//
+// An expression text is parsed once into a tree; the tree is evaluated for
+// one row against a RowContext, which the row buffers implement. Names are
+// resolved through the context at evaluation time. Null follows the
+// runtime's rules: an operation on null gives null, a null condition is not
+// true, IF with a null condition takes the false branch. Errors come back
+// in the result, never as an exception.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/value.h"
+
+namespace host::dw {
+
+// What an expression sees of the DataWindow it runs in. Rows and columns
+// count from 1.
+class RowContext {
+public:
+    virtual ~RowContext() = default;
+    virtual long rowCount() const = 0;
+    virtual long currentRow() const = 0;  // CurrentRow(); 0 when there is none
+    // Column number of a column name (case-insensitive), or 0.
+    virtual int columnIndex(std::string_view name) const = 0;
+    // The value of column `column` in row `row` (primary buffer).
+    virtual host::Value columnValue(int column, long row) const = 0;
+    // The value of a computed field by name in row `row`; nullopt when there
+    // is no computed field of that name.
+    virtual std::optional<host::Value> computeValue(std::string_view name, long row) const;
+    // Describe('...') inside an expression.
+    virtual host::String describe(std::string_view request) const;
+    // LookUpDisplay(column): the display value of the code table, or the data as text.
+    virtual host::String lookupDisplay(int column, long row) const;
+};
+
+struct EvalResult {
+    host::Value value;
+    std::string error;    // empty when the evaluation succeeded
+    bool bitmap = false;  // the value is the file name of a picture: bitmap(...)
+    bool ok() const { return error.empty(); }
+};
+
+class Expression;
+using ExpressionPtr = std::shared_ptr<const Expression>;
+
+struct ParseResult {
+    ExpressionPtr expression;
+    std::string error;  // "column 7: ) expected"
+    int position = 0;   // byte offset of the error
+    bool ok() const { return expression != nullptr; }
+};
+
+class Expression {
+public:
+    struct Node;  // the tree; see expression.cpp
+
+    static ParseResult parse(const host::String& text);
+    // Parses once per text; later calls with the same text share the tree.
+    static ParseResult cached(const host::String& text);
+
+    // The value for row `row` (GetRow() inside the expression).
+    EvalResult evaluate(const RowContext& ctx, long row) const;
+    // A condition (filter, Find, IF): true only when the value is a true boolean.
+    // A null or non-boolean value is not true; an error is reported in `error`.
+    bool isTrue(const RowContext& ctx, long row, std::string* error = nullptr) const;
+
+    const host::String& text() const { return text_; }
+    // Uses sum/count/max/min/avg over rows.
+    bool hasAggregate() const { return hasAggregate_; }
+    // Names the expression refers to (columns or computed fields), lower case.
+    const std::vector<std::string>& names() const { return names_; }
+
+    Expression(host::String text, std::shared_ptr<const Node> root, bool hasAggregate, std::vector<std::string> names);
+
+private:
+    host::String text_;
+    std::shared_ptr<const Node> root_;
+    bool hasAggregate_ = false;
+    std::vector<std::string> names_;
+};
+
+// A property value "default<TAB>expression" for one row: the expression's
+// value as text, or the default when there is no expression or it fails.
+host::String evaluateProperty(const host::String& raw, const RowContext& ctx, long row);
+
+}  // namespace host::dw

@@ -1,0 +1,326 @@
+#include "host/sql/connection.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "host/core/names.h"
+#include "host/sql/sqltext.h"
+
+namespace host::sql {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& profileMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, Profile>& profiles() {
+    static std::map<std::string, Profile> p;
+    return p;
+}
+
+SqlError ourError(const std::string& utf8, int dbCode = -1) {
+    SqlError e;
+    e.code = -1;
+    e.dbCode = dbCode;
+    e.text = String(utf8);
+    return e;
+}
+
+void dateFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_NULL:
+            sqlite3_result_null(ctx);
+            return;
+        case SQLITE_TEXT: {
+            const char* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+            std::string_view text(s ? s : "", static_cast<std::size_t>(sqlite3_value_bytes(argv[0])));
+            if (auto iso = isoDateOf(text)) {
+                sqlite3_result_text(ctx, iso->c_str(), static_cast<int>(iso->size()), SQLITE_TRANSIENT);
+                return;
+            }
+            std::string msg = "Cannot convert '" + std::string(text.substr(0, 60)) + "' to a date";
+            sqlite3_result_error(ctx, msg.c_str(), static_cast<int>(msg.size()));
+            return;
+        }
+        default:
+            sqlite3_result_error(ctx, "Cannot convert a value that is not text to a date", -1);
+            return;
+    }
+}
+
+bool validSavepointName(const std::string& n) {
+    if (n.empty() || !(std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_')) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+}  // namespace
+
+Profile Profile::rental() {
+    return Profile{"rental", 100, {}};
+}
+Profile Profile::payroll() {
+    return Profile{"payroll", 0, {}};
+}
+
+Profile profileFor(const String& dbms, const String& dsn) {
+    (void)dbms;
+    std::lock_guard<std::mutex> lock(profileMutex());
+    auto it = profiles().find(lowerName(dsn.bytes()));
+    if (it != profiles().end()) return it->second;
+    return Profile::rental();
+}
+
+void setProfileFor(const String& dsn, Profile profile) {
+    std::lock_guard<std::mutex> lock(profileMutex());
+    profiles()[lowerName(dsn.bytes())] = std::move(profile);
+}
+
+std::optional<std::string> isoDateOf(std::string_view s) {
+    auto dt = text::parseDateTime(s);
+    if (!dt) return std::nullopt;
+    return text::isoDate(dt->date);
+}
+
+std::shared_ptr<Connection> Connection::open(const fs::path& file, int busyTimeoutMs, SqlError& err) {
+    err = {};
+    const std::string shown = file.string();
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            err = ourError("Database file not found: " + shown);
+        else
+            err = ourError("Database file cannot be reached: " + shown + " (" + std::strerror(errno) + ")");
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        err = ourError("Database file is not a file: " + shown);
+        return nullptr;
+    }
+    if (::access(file.c_str(), R_OK) != 0) {
+        err = ourError("Database file cannot be read: " + shown + " (" + std::strerror(errno) + ")");
+        return nullptr;
+    }
+    if (::access(file.c_str(), W_OK) != 0) {
+        err = ourError("Database file cannot be written: " + shown + " (" + std::strerror(errno) + ")");
+        return nullptr;
+    }
+    std::shared_ptr<Connection> c(new Connection());
+    c->file_ = file;
+    // Read and write only: a connect never creates a database.
+    int rc = sqlite3_open_v2(file.c_str(), &c->db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        err = c->db_ ? c->errorFromDb(rc) : ourError("Database file cannot be opened: " + shown);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(c->db_, 1);
+    sqlite3_busy_timeout(c->db_, std::max(busyTimeoutMs, 0));
+    if (sqlite3_db_readonly(c->db_, "main") == 1) {
+        err = ourError("Database file cannot be written: " + shown);
+        return nullptr;
+    }
+    // Durability. A rollback journal (DELETE) with synchronous=FULL: a
+    // COMMIT returns only after the database file itself is on the disk, so
+    // a committed rental survives kill -9 or a power cut, and the journal of
+    // an unfinished transaction is rolled back at the next open, so an
+    // uncommitted one leaves nothing. Chosen over WAL because the database
+    // then stays one self-contained file (a copy of "moravine.db" is the
+    // whole database, as the shop expects), needs no shared-memory file
+    // beside it and works on any file system; one counter program writes
+    // at a time, so WAL's concurrent readers buy nothing.
+    const char* setup[] = {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
+                           "SELECT count(*) FROM sqlite_schema"};
+    for (const char* sql : setup) {
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(c->db_, sql, -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            }
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (s) sqlite3_finalize(s);
+        if (rc != SQLITE_OK) {
+            err = c->errorFromDb(rc);
+            if ((rc & 0xff) == SQLITE_NOTADB)
+                err.text = String("File is not a database: " + shown);
+            else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+                err.text = String("Database file is locked by another program: " + shown);
+            return nullptr;
+        }
+    }
+    sqlite3_create_function_v2(c->db_, "date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, dateFunction, nullptr,
+                               nullptr, nullptr);
+    return c;
+}
+
+Connection::~Connection() {
+    // Closing with a transaction pending rolls it back.
+    if (db_) sqlite3_close_v2(db_);
+}
+
+bool Connection::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+bool Connection::exec(const char* utf8, SqlError& err) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db_, utf8, nullptr, nullptr, &msg);
+    if (msg) sqlite3_free(msg);
+    if (rc != SQLITE_OK) {
+        err = errorFromDb(rc);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::ensureTransaction(SqlError& err) {
+    if (autoCommit_ || inTransaction()) return true;
+    return exec("BEGIN", err);
+}
+
+bool Connection::commit(SqlError& err) {
+    if (!inTransaction()) return true;
+    return exec("COMMIT", err);
+}
+
+bool Connection::rollback(SqlError& err) {
+    if (!inTransaction()) return true;
+    return exec("ROLLBACK", err);
+}
+
+bool Connection::savepoint(const std::string& name, SqlError& err) {
+    if (!validSavepointName(name)) {
+        err = ourError("Not a savepoint name: " + name);
+        return false;
+    }
+    if (!ensureTransaction(err)) return false;
+    return exec(("SAVEPOINT " + name).c_str(), err);
+}
+
+bool Connection::rollbackTo(const std::string& name, SqlError& err) {
+    if (!validSavepointName(name)) {
+        err = ourError("Not a savepoint name: " + name);
+        return false;
+    }
+    return exec(("ROLLBACK TO " + name).c_str(), err);
+}
+
+bool Connection::release(const std::string& name, SqlError& err) {
+    if (!validSavepointName(name)) {
+        err = ourError("Not a savepoint name: " + name);
+        return false;
+    }
+    return exec(("RELEASE " + name).c_str(), err);
+}
+
+std::unique_ptr<Statement> Connection::prepare(const String& sql, SqlError& err) {
+    err = {};
+    String source = profile_.rewrite ? profile_.rewrite(sql) : sql;
+    auto numbered = text::numberPlaceholders(source.toUtf8());
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, numbered.sql.c_str(), static_cast<int>(numbered.sql.size()), 0, &st, &tail);
+    if (rc != SQLITE_OK) {
+        err = errorFromDb(rc);
+        return nullptr;
+    }
+    if (!st) {
+        err = ourError("No SQL statement to run");
+        return nullptr;
+    }
+    if (tail && !text::onlySeparators(tail)) {
+        sqlite3_finalize(st);
+        err = ourError("Only one SQL statement can run at a time");
+        return nullptr;
+    }
+    auto stmt = std::make_unique<Statement>(shared_from_this(), st, source);
+    int n = stmt->parameterCount();
+    stmt->paramNames_ = numbered.names;
+    stmt->paramNames_.resize(static_cast<std::size_t>(n), "?");
+    if (n > 0) {
+        auto targets = text::parameterTargets(numbered.sql, n);
+        for (int i = 0; i < n; ++i) {
+            const auto& p = targets.parameters[static_cast<std::size_t>(i)];
+            if (p.column.empty()) continue;
+            std::optional<ColumnType> t;
+            if (!p.table.empty()) {
+                t = columnType(p.table, p.column);
+            } else {
+                for (const auto& tbl : targets.tables)
+                    if ((t = columnType(tbl, p.column))) break;
+            }
+            if (t) stmt->paramTargets_[static_cast<std::size_t>(i)] = *t;
+        }
+    }
+    return stmt;
+}
+
+int64_t Connection::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+int64_t Connection::totalChanges() const {
+    return sqlite3_total_changes64(db_);
+}
+
+const Connection::TableInfo& Connection::table(const std::string& name) {
+    std::string key = lowerName(name);
+    auto it = schema_.find(key);
+    if (it != schema_.end()) return it->second;
+    TableInfo info;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, type, pk FROM pragma_table_info(?1) ORDER BY cid", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        std::vector<std::pair<int, std::string>> key;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ColumnInfo c;
+            c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            c.type = ColumnType::fromDeclared(decl ? decl : "");
+            c.table = name;
+            c.origin = c.name;
+            int pk = sqlite3_column_int(st, 2);
+            if (pk > 0) key.emplace_back(pk, c.name);
+            info.columns.push_back(std::move(c));
+        }
+        std::sort(key.begin(), key.end());
+        for (auto& k : key) info.key.push_back(k.second);
+        info.exists = !info.columns.empty();
+    }
+    if (st) sqlite3_finalize(st);
+    return schema_.emplace(key, std::move(info)).first->second;
+}
+
+std::vector<ColumnInfo> Connection::tableColumns(const std::string& name) {
+    return table(name).columns;
+}
+
+std::vector<std::string> Connection::primaryKey(const std::string& name) {
+    return table(name).key;
+}
+
+std::optional<ColumnType> Connection::columnType(const std::string& tableName, const std::string& column) {
+    for (const auto& c : table(tableName).columns)
+        if (sameName(c.name, column)) return c.type;
+    return std::nullopt;
+}
+
+SqlError Connection::errorFromDb(int rc) const {
+    SqlError e;
+    e.code = -1;
+    e.dbCode = rc;
+    const char* msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    e.text = String(std::string_view(msg ? msg : sqlite3_errstr(rc)));
+    return e;
+}
+
+}  // namespace host::sql

@@ -1,0 +1,391 @@
+#include "host/sql/statement.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "host/core/names.h"
+#include "host/sql/connection.h"
+#include "host/sql/sqltext.h"
+
+namespace host::sql {
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+bool isAscii(const unsigned char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+String textOf(const unsigned char* p, int n) {
+    if (!p) return {};
+    if (isAscii(p, n))
+        return String::fromBytes(std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+    return String(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+}
+
+// A double as the exact decimal it was meant to be: rounded to the
+// column's scale, or to the 15 digits a double holds.
+Decimal decimalOfDouble(double d, int scale) {
+    if (scale >= 0 && scale <= Decimal::kMaxScale) return Decimal::fromDouble(d, scale);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", d);
+    if (auto p = Decimal::parse(buf)) return *p;
+    return Decimal::fromDouble(d, 6);
+}
+
+// A decimal bound so that no binary floating point touches it.
+int bindDecimal(sqlite3_stmt* st, int i, const Decimal& d) {
+    if (d.scale() == 0 || d.truncated(0) == d) {
+        __int128 u = d.truncated(0).units();
+        if (u >= INT64_MIN && u <= INT64_MAX) return sqlite3_bind_int64(st, i, static_cast<int64_t>(u));
+    }
+    std::string t = d.toString();
+    return sqlite3_bind_text(st, i, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+int bindUtf8(sqlite3_stmt* st, int i, const std::string& s) {
+    return sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+int bindString(sqlite3_stmt* st, int i, const String& s) {
+    const auto& b = s.bytes();
+    if (isAscii(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size())))
+        return bindUtf8(st, i, b);
+    return bindUtf8(st, i, s.toUtf8());
+}
+
+// The value as it goes in when nothing is known of its column.
+int bindNatural(sqlite3_stmt* st, int i, const Value& v) {
+    switch (v.type()) {
+        case Type::Integer:
+        case Type::UInt:
+        case Type::Long:
+        case Type::ULong:
+        case Type::LongLong:
+            return sqlite3_bind_int64(st, i, v.toLongLong());
+        case Type::Real:
+        case Type::Double:
+            return sqlite3_bind_double(st, i, v.toDouble());
+        case Type::Decimal:
+            return bindDecimal(st, i, v.toDecimal());
+        case Type::Boolean:
+            return sqlite3_bind_int(st, i, v.toBoolean() ? 1 : 0);
+        case Type::String:
+        case Type::Char:
+            return bindString(st, i, v.toString());
+        case Type::Date:
+            return bindUtf8(st, i, text::isoDate(v.toDate()));
+        case Type::Time:
+            return bindUtf8(st, i, text::isoTime(v.toTime()));
+        case Type::DateTime: {
+            auto dt = v.toDateTime();
+            return bindUtf8(st, i, text::isoDateTime(dt.date, dt.time));
+        }
+        case Type::Blob: {
+            auto b = v.toBlob();
+            return sqlite3_bind_blob(st, i, b.bytes.data(), static_cast<int>(b.bytes.size()), SQLITE_TRANSIENT);
+        }
+        default:
+            return sqlite3_bind_null(st, i);
+    }
+}
+
+std::optional<Decimal> numberInText(const String& s) {
+    std::string_view t(s.bytes());
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return Decimal::parse(t);
+}
+
+int bindCoerced(sqlite3_stmt* st, int i, const Value& v, const ColumnType& target) {
+    if (v.isNull()) return sqlite3_bind_null(st, i);
+    const bool isText = v.type() == Type::String || v.type() == Type::Char;
+    switch (target.kind) {
+        case ColumnKind::Integer:
+        case ColumnKind::Number:
+        case ColumnKind::Decimal: {
+            std::optional<Decimal> d;
+            if (isText) {
+                d = numberInText(v.toString());
+                if (!d) return bindNatural(st, i, v);  // not a number: the database decides
+            } else if (v.type() == Type::Decimal) {
+                d = v.toDecimal();
+            } else if (target.kind == ColumnKind::Decimal && (v.type() == Type::Double || v.type() == Type::Real)) {
+                d = decimalOfDouble(v.toDouble(), target.scale);
+            } else {
+                return bindNatural(st, i, v);
+            }
+            if (target.kind == ColumnKind::Decimal && target.scale >= 0 && target.scale < d->scale())
+                d = d->rounded(target.scale);
+            return bindDecimal(st, i, *d);
+        }
+        case ColumnKind::Text:
+            if (isText || v.type() == Type::Blob) return bindNatural(st, i, v);
+            return bindString(st, i, v.toString());
+        case ColumnKind::Date:
+            if (v.type() == Type::DateTime) return bindUtf8(st, i, text::isoDate(v.toDate()));
+            if (isText)
+                if (auto p = text::parseDateTime(v.toString().bytes())) return bindUtf8(st, i, text::isoDate(p->date));
+            return bindNatural(st, i, v);
+        case ColumnKind::DateTime:
+            if (v.type() == Type::Date) return bindUtf8(st, i, text::isoDateTime(v.toDate(), Time{}));
+            if (isText)
+                if (auto p = text::parseDateTime(v.toString().bytes()))
+                    return bindUtf8(st, i, text::isoDateTime(p->date, p->time.value_or(Time{})));
+            return bindNatural(st, i, v);
+        case ColumnKind::Time:
+            if (v.type() == Type::DateTime) return bindUtf8(st, i, text::isoTime(v.toTime()));
+            return bindNatural(st, i, v);
+        default:
+            return bindNatural(st, i, v);
+    }
+}
+
+int firstNumber(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && !std::isdigit(static_cast<unsigned char>(s[pos]))) {
+        if (s[pos] == ')') return -1;
+        ++pos;
+    }
+    if (pos >= s.size()) return -1;
+    int v = 0;
+    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) v = v * 10 + (s[pos++] - '0');
+    return v;
+}
+
+}  // namespace
+
+ColumnType ColumnType::fromDeclared(std::string_view declared) {
+    ColumnType t;
+    t.declared = std::string(declared);
+    std::string u = upper(declared);
+    auto has = [&](const char* w) { return u.find(w) != std::string::npos; };
+    if (u.empty()) {
+        t.kind = ColumnKind::Unknown;
+    } else if (has("DATETIME") || has("TIMESTAMP")) {
+        t.kind = ColumnKind::DateTime;
+    } else if (has("DATE")) {
+        t.kind = ColumnKind::Date;
+    } else if (has("TIME")) {
+        t.kind = ColumnKind::Time;
+    } else if (has("INT") || u == "BIT") {
+        t.kind = ColumnKind::Integer;
+    } else if (has("DEC") || has("NUMERIC") || has("MONEY")) {
+        t.kind = ColumnKind::Decimal;
+    } else if (has("CHAR") || has("TEXT") || has("CLOB") || has("STRING")) {
+        t.kind = ColumnKind::Text;
+    } else if (has("BLOB") || has("BINARY") || has("IMAGE")) {
+        t.kind = ColumnKind::Blob;
+    } else if (has("REAL") || has("FLOA") || has("DOUB") || has("NUMBER")) {
+        t.kind = ColumnKind::Number;
+    }
+    auto paren = u.find('(');
+    if (paren != std::string::npos) {
+        std::size_t pos = paren + 1;
+        int a = firstNumber(u, pos);
+        int b = -1;
+        if (a >= 0) {
+            while (pos < u.size() && u[pos] == ' ') ++pos;
+            if (pos < u.size() && u[pos] == ',') b = firstNumber(u, ++pos);
+        }
+        if (t.kind == ColumnKind::Decimal) {
+            t.precision = std::max(a, 0);
+            t.scale = a >= 0 ? std::max(b, 0) : -1;
+        } else if (t.kind == ColumnKind::Text) {
+            t.length = std::max(a, 0);
+        }
+    }
+    if (t.kind == ColumnKind::Decimal && has("MONEY") && paren == std::string::npos) t.scale = 4;
+    return t;
+}
+
+Type ColumnType::hostType() const {
+    switch (kind) {
+        case ColumnKind::Integer:
+            return Type::Long;
+        case ColumnKind::Number:
+            return Type::Double;
+        case ColumnKind::Decimal:
+            return Type::Decimal;
+        case ColumnKind::Text:
+            return Type::String;
+        case ColumnKind::Date:
+            return Type::Date;
+        case ColumnKind::DateTime:
+            return Type::DateTime;
+        case ColumnKind::Time:
+            return Type::Time;
+        case ColumnKind::Blob:
+            return Type::Blob;
+        default:
+            return Type::Any;
+    }
+}
+
+Statement::Statement(std::shared_ptr<Connection> conn, sqlite3_stmt* stmt, String sql)
+    : conn_(std::move(conn)), stmt_(stmt), sql_(std::move(sql)) {
+    int n = sqlite3_column_count(stmt_);
+    columns_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto& c = columns_[static_cast<std::size_t>(i)];
+        if (const char* s = sqlite3_column_name(stmt_, i)) c.name = s;
+        if (const char* s = sqlite3_column_table_name(stmt_, i)) c.table = s;
+        if (const char* s = sqlite3_column_origin_name(stmt_, i)) c.origin = s;
+        const char* d = sqlite3_column_decltype(stmt_, i);
+        c.type = ColumnType::fromDeclared(d ? d : "");
+    }
+    paramTargets_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
+    readOnly_ = sqlite3_stmt_readonly(stmt_) != 0;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+int Statement::columnIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (sameName(columns_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+int Statement::parameterCount() const {
+    return sqlite3_bind_parameter_count(stmt_);
+}
+
+bool Statement::bind(int index, const Value& v) {
+    if (index < 1 || index > parameterCount()) return false;
+    return bindCoerced(stmt_, index, v, parameterTarget(index)) == SQLITE_OK;
+}
+
+bool Statement::bindAll(const std::vector<Value>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (!bind(static_cast<int>(i + 1), values[i])) return false;
+    return true;
+}
+
+const std::string& Statement::parameterName(int index) const {
+    static const std::string none;
+    if (index < 1 || index > static_cast<int>(paramNames_.size())) return none;
+    return paramNames_[static_cast<std::size_t>(index - 1)];
+}
+
+const ColumnType& Statement::parameterTarget(int index) const {
+    static const ColumnType unknown;
+    if (index < 1 || index > static_cast<int>(paramTargets_.size())) return unknown;
+    return paramTargets_[static_cast<std::size_t>(index - 1)];
+}
+
+void Statement::clearBindings() {
+    sqlite3_clear_bindings(stmt_);
+}
+
+Statement::Step Statement::step() {
+    error_ = {};
+    if (!readOnly_ && sqlite3_stmt_busy(stmt_) == 0) {
+        if (!conn_->ensureTransaction(error_)) return last_ = Step::Error;
+    }
+    int64_t before = sqlite3_total_changes64(conn_->handle());
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return last_ = Step::Row;
+    if (rc == SQLITE_DONE) {
+        changes_ =
+            readOnly_
+                ? 0
+                : (sqlite3_total_changes64(conn_->handle()) - before > 0 ? sqlite3_changes64(conn_->handle()) : 0);
+        return last_ = Step::Done;
+    }
+    error_ = conn_->errorFromDb(rc);
+    sqlite3_reset(stmt_);
+    return last_ = Step::Error;
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    last_ = Step::Done;
+    changes_ = 0;
+}
+
+bool Statement::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
+
+Value Statement::value(int col) const {
+    return valueAs(col, column(col).type.hostType());
+}
+
+Value Statement::valueAs(int col, Type target) const {
+    const ColumnType& ct = columns_[static_cast<std::size_t>(col)].type;
+    int st = sqlite3_column_type(stmt_, col);
+    if (st == SQLITE_NULL) return Value::null(target == Type::Any ? ct.hostType() : target);
+    // The value as stored, read by the column's kind.
+    Value v;
+    switch (st) {
+        case SQLITE_INTEGER: {
+            int64_t x = sqlite3_column_int64(stmt_, col);
+            if (ct.kind == ColumnKind::Decimal)
+                v = Value(Decimal(x));
+            else if (x >= INT32_MIN && x <= INT32_MAX)
+                v = Value(static_cast<int32_t>(x));
+            else
+                v = Value(x);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            double d = sqlite3_column_double(stmt_, col);
+            if (ct.kind == ColumnKind::Decimal || target == Type::Decimal)
+                v = Value(decimalOfDouble(d, ct.kind == ColumnKind::Decimal ? ct.scale : -1));
+            else
+                v = Value(d);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const char* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
+            int n = sqlite3_column_bytes(stmt_, col);
+            v = Value(Blob{std::string(p ? p : "", static_cast<std::size_t>(n))});
+            break;
+        }
+        default: {
+            const unsigned char* p = sqlite3_column_text(stmt_, col);
+            int n = sqlite3_column_bytes(stmt_, col);
+            String s = textOf(p, n);
+            Type want = target == Type::Any ? ct.hostType() : target;
+            if (want == Type::Date || want == Type::DateTime) {
+                if (auto dt = text::parseDateTime(s.bytes())) {
+                    if (want == Type::Date) return Value(dt->date);
+                    return Value(DateTime{dt->date, dt->time.value_or(Time{})});
+                }
+            } else if (want == Type::Time) {
+                if (auto t = text::parseTime(s.bytes())) return Value(*t);
+                if (auto dt = text::parseDateTime(s.bytes())) return Value(dt->time.value_or(Time{}));
+            } else if (want == Type::Decimal) {
+                if (auto d = numberInText(s)) {
+                    if (ct.kind == ColumnKind::Decimal && ct.scale >= 0 && d->scale() > ct.scale)
+                        *d = d->rounded(ct.scale);
+                    return Value(*d);
+                }
+            }
+            v = Value(s);
+            break;
+        }
+    }
+    if (target == Type::Any) return v;
+    return v.convertedTo(target);
+}
+
+void Statement::fetchInto(int col, Value& var) const {
+    if (var.type() == Type::Any) {
+        var = value(col);
+        return;
+    }
+    var = valueAs(col, var.type());
+}
+
+}  // namespace host::sql

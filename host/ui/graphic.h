@@ -1,0 +1,154 @@
+#pragma once
+// Models of windows and controls with the runtime's property names.
+//
+// Every property of a window or control lives in one ordered table, under
+// the runtime's name (Text, Enabled, X, BackColor, …), so that scripts,
+// the front end and the test driver read and write them alike by name.
+// Positions and sizes are in layout units, colours in the runtime's
+// encoding (host/ui/color.h), fonts are kept as properties. A model knows
+// nothing of pixels on a screen: a front end attaches an observer and is
+// told of every change.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/object.h"
+#include "host/ui/color.h"
+
+namespace host::ui {
+
+class GraphicObject;
+class Window;
+class Control;
+
+// A front end's peer. Told after a property took a new value; lists report
+// their items under the pseudo-property "Items".
+class PropertyObserver {
+public:
+    virtual ~PropertyObserver() = default;
+    virtual void propertyChanged(GraphicObject& object, std::string_view property) = 0;
+    virtual void controlAdded(GraphicObject& parent, Control& control) { (void)parent, (void)control; }
+    virtual void objectDestroyed(GraphicObject& object) { (void)object; }
+};
+
+class GraphicObject : public PowerObject {
+public:
+    GraphicObject();
+    ~GraphicObject() override;
+
+    // Properties by the runtime's name, without regard to case. A property
+    // keeps the type it was declared with; a value of another type is
+    // converted on the way in. Unknown names: null on read, false on write.
+    Value property(std::string_view name) const;
+    bool hasProperty(std::string_view name) const;
+    virtual bool setProperty(std::string_view name, Value v);
+    // Every property in declaration order (the driver and peers read them all).
+    const std::vector<std::pair<std::string, Value>>& properties() const { return props_; }
+
+    // Typed access to the common properties.
+    String text() const { return property("Text").toString(); }
+    void setText(const String& t) { setProperty("Text", Value(t)); }
+    bool enabled() const { return property("Enabled").toBoolean(); }
+    void setEnabled(bool b) { setProperty("Enabled", Value(b)); }
+    bool visible() const { return property("Visible").toBoolean(); }
+    void setVisible(bool b) { setProperty("Visible", Value(b)); }
+    int32_t x() const { return property("X").toLong(); }
+    int32_t y() const { return property("Y").toLong(); }
+    int32_t width() const { return property("Width").toLong(); }
+    int32_t height() const { return property("Height").toLong(); }
+    void move(int32_t x, int32_t y);
+    void resize(int32_t width, int32_t height);
+    Color backColor() const { return property("BackColor").toLong(); }
+    Color textColor() const { return property("TextColor").toLong(); }
+    String tag() const { return property("Tag").toString(); }
+
+    // Observers are not owned; remove one before it dies.
+    void addObserver(PropertyObserver* o);
+    void removeObserver(PropertyObserver* o);
+
+    // The window this object belongs to (itself for a window).
+    virtual Window* window();
+    GraphicObject* parentGraphic() const { return dynamic_cast<GraphicObject*>(parentObject()); }
+
+    // Controls held by this object (a window, a custom visual user object,
+    // a tab control and its pages), in creation order.
+    const std::vector<std::shared_ptr<Control>>& controls() const { return controls_; }
+    // Adds a created control as the next one in creation order.
+    void addControl(const std::shared_ptr<Control>& c);
+    // Creates a control by class name through the class registry (a nested
+    // control class or a runtime class such as "commandbutton") and adds it.
+    template <class T>
+    std::shared_ptr<T> createControl(std::string_view className, std::string controlName);
+    // A control by name, searched through nested containers too.
+    Control* findControl(std::string_view name) const;
+    // Every control, depth first in creation order.
+    void forEachControl(const std::function<void(Control&)>& f) const;
+
+protected:
+    void declare(std::string name, Value initial);
+    // Declares the font properties, kept for the front end.
+    void declareFont();
+    // Stores without conversion rules of descendants and tells observers.
+    bool store(std::string_view name, Value v);
+    void notify(std::string_view name);
+    void notifyDestroyed();
+    std::vector<std::shared_ptr<Control>> controls_;
+
+private:
+    std::vector<std::pair<std::string, Value>> props_;
+    std::vector<PropertyObserver*> observers_;
+};
+
+// A control of a window or user object (the runtime's WindowObject and
+// DragObject together).
+class Control : public GraphicObject {
+public:
+    Control();
+    int16_t tabOrder() const { return property("TabOrder").toInteger(); }
+    void setTabOrder(int16_t t) { setProperty("TabOrder", Value(t)); }
+    // Whether a click can give the control the focus (a group box cannot).
+    virtual bool takesFocus() const { return true; }
+    // Whether the control and every container above it are enabled and visible.
+    bool effectivelyEnabled() const;
+    bool effectivelyVisible() const;
+    // Position within the window (containers' offsets added).
+    int32_t windowX() const;
+    int32_t windowY() const;
+
+    // The runtime's SetFocus(): fires the focus events (see docs/events.md).
+    int setFocus();
+    bool hasFocus() const;
+
+    // The accelerator letter of the caption ("确定(&A)" gives 'A'), 0 when none.
+    char accelerator() const;
+};
+
+template <class T>
+std::shared_ptr<T> GraphicObject::createControl(std::string_view className, std::string controlName) {
+    std::shared_ptr<T> c = std::dynamic_pointer_cast<T>(ClassRegistry::instance().create(className));
+    if (!c) {
+        c = std::make_shared<T>();
+        c->setClassInfo(ClassRegistry::instance().find(T::kRuntimeClass));
+    }
+    c->setObjectName(std::move(controlName));
+    addControl(c);
+    // Its own create script: a user object creates its controls here.
+    c->triggerEvent("create");
+    return c;
+}
+
+// The class of a Control's runtime kind, for look-ups by kind.
+std::string runtimeKindOf(const PowerObject& o);
+
+// Fires an event on a window or control on behalf of the host (input, life
+// cycle, focus): the window stays alive and counts as busy while it runs.
+Value fire(GraphicObject& o, std::string_view event, Args args = {});
+// Fires every event the object's class binds to a platform notification
+// ("pbm_keydown", "pbm_dwnprocessenter", …). The result of the last one,
+// null when none is bound.
+Value fireNotification(GraphicObject& o, std::string_view notification, Args args = {});
+bool boundToNotification(const GraphicObject& o, std::string_view notification);
+
+}  // namespace host::ui

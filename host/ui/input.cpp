@@ -1,0 +1,348 @@
+#include "host/ui/input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "host/ui/userobject.h"
+
+namespace host::ui {
+
+namespace {
+struct InputState {
+    std::set<int> down;
+    std::weak_ptr<Control> pressed;   // the control the left button went down on
+    std::weak_ptr<Control> spaceDown;  // the button the space bar went down on
+};
+InputState& state() {
+    static InputState s;
+    return s;
+}
+
+uint32_t keyFlags() { return (KeyDown(key::Shift) ? 1u : 0u) | (KeyDown(key::Control) ? 2u : 0u); }
+
+bool contains(const Control& c, int32_t x, int32_t y) {
+    int32_t cx = c.windowX(), cy = c.windowY();
+    return x >= cx && y >= cy && x < cx + c.width() && y < cy + c.height();
+}
+
+Control* hit(const GraphicObject& parent, int32_t x, int32_t y) {
+    for (auto& c : parent.controls()) {
+        if (!c->visible() || !contains(*c, x, y)) continue;
+        if (auto* tab = dynamic_cast<Tab*>(c.get())) {
+            if (auto* page = tab->page(tab->selectedTab()))
+                if (auto* inner = hit(*page, x, y)) return inner;
+            return tab;
+        }
+        if (auto* inner = hit(*c, x, y)) return inner;
+        return c.get();
+    }
+    return nullptr;
+}
+
+bool isButton(const Control* c) { return dynamic_cast<const CommandButton*>(c) != nullptr; }
+
+Control* findButton(Window& w, const char* flag) {
+    Control* found = nullptr;
+    w.forEachControl([&](Control& c) {
+        if (!found && isButton(&c) && c.property(flag).toBoolean() && c.effectivelyEnabled() && c.effectivelyVisible())
+            found = &c;
+    });
+    return found;
+}
+
+// A button's click as the runtime raises it: after the focus has moved to it.
+void clickButton(Window& w, Control& c) {
+    auto keep = c.weak_from_this().lock();
+    if (c.window() != &w || !c.effectivelyEnabled()) return;
+    fire(c, "clicked");
+}
+
+void focusBy(Window& w, Control* c, bool byTab) {
+    if (!c) return;
+    moveFocus(w, c);
+    if (auto* e = dynamic_cast<EditControl*>(c); e && w.focusedControl() == c) {
+        // Tabbing into an edit selects its text; a click puts the caret at the end.
+        if (byTab)
+            e->SelectText(1, static_cast<int32_t>(e->text().size()));
+        else
+            e->SelectText(static_cast<int32_t>(e->text().size()) + 1, 0);
+    }
+}
+
+Args mouseArgs(uint32_t flags, int32_t x, int32_t y) {
+    return {Value(flags), Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y))};
+}
+
+Args keyArgs(int vk) { return {Value(static_cast<int32_t>(vk)), Value(keyFlags())}; }
+
+// The key event of the control with the focus; true when the control is still focused afterwards.
+bool raiseKeyDown(Window& w, Control* target, int vk) {
+    if (!target) {
+        fire(w, "key", keyArgs(vk));
+        return false;
+    }
+    auto keep = target->weak_from_this().lock();
+    bool dw = dynamic_cast<DataWindowControl*>(target) != nullptr;
+    fireNotification(*target, dw ? "pbm_dwnkey" : "pbm_keydown", keyArgs(vk));
+    return !w.isDestroyed() && w.focusedControl() == target;
+}
+}  // namespace
+
+bool KeyDown(int vk) { return state().down.count(vk) > 0; }
+void setKeyState(int vk, bool down) {
+    if (down)
+        state().down.insert(vk);
+    else
+        state().down.erase(vk);
+}
+void clearKeyboard() {
+    state().down.clear();
+    state().pressed.reset();
+    state().spaceDown.reset();
+}
+
+Control* controlAt(Window& w, int32_t x, int32_t y) { return hit(w, x, y); }
+
+void pressMouse(Window& w, int32_t x, int32_t y) {
+    auto keepW = w.weak_from_this().lock();
+    w.setPointer(x, y);
+    setKeyState(key::LButton, true);
+    Control* c = controlAt(w, x, y);
+    state().pressed.reset();
+    if (!c || !c->effectivelyEnabled()) {
+        BusyGuard busy(&w);
+        fire(w, "clicked", mouseArgs(1, x, y));
+        return;
+    }
+    auto keep = std::static_pointer_cast<Control>(c->shared_from_this());
+    state().pressed = keep;
+    BusyGuard busy(&w);
+    if (c->takesFocus() && w.focusedControl() != c) focusBy(w, c, false);
+    if (w.isDestroyed() || c->window() != &w) return;
+    int32_t lx = x - c->windowX(), ly = y - c->windowY();
+    fireNotification(*c, "pbm_lbuttondown", mouseArgs(1, lx, ly));
+    if (auto* dw = dynamic_cast<DataWindowControl*>(c); dw && c->window() == &w) dw->press(lx, ly);
+}
+
+void releaseMouse(Window& w, int32_t x, int32_t y) {
+    auto keepW = w.weak_from_this().lock();
+    w.setPointer(x, y);
+    setKeyState(key::LButton, false);
+    auto pressed = state().pressed.lock();
+    state().pressed.reset();
+    if (!pressed || pressed->window() != &w) return;
+    BusyGuard busy(&w);
+    int32_t lx = x - pressed->windowX(), ly = y - pressed->windowY();
+    fireNotification(*pressed, "pbm_lbuttonup", mouseArgs(0, lx, ly));
+    if (pressed->window() != &w || controlAt(w, x, y) != pressed.get() || !pressed->effectivelyEnabled()) return;
+    if (auto* cb = dynamic_cast<CheckBox*>(pressed.get()))
+        cb->click();
+    else if (auto* dw = dynamic_cast<DataWindowControl*>(pressed.get()))
+        dw->release(lx, ly);
+    else if (dynamic_cast<ListControl*>(pressed.get()) || dynamic_cast<EditControl*>(pressed.get()))
+        return;  // lists and edits have no clicked of their own
+    else
+        fire(*pressed, "clicked");
+}
+
+void pressMouse(Control& c) {
+    if (Window* w = c.window()) pressMouse(*w, c.windowX() + c.width() / 2, c.windowY() + c.height() / 2);
+}
+
+void releaseMouse(Control& c) {
+    if (Window* w = c.window()) releaseMouse(*w, c.windowX() + c.width() / 2, c.windowY() + c.height() / 2);
+}
+
+void moveMouse(Window& w, int32_t x, int32_t y) {
+    auto keepW = w.weak_from_this().lock();
+    w.setPointer(x, y);
+    BusyGuard busy(&w);
+    uint32_t flags = KeyDown(key::LButton) ? 1u : 0u;
+    Control* c = controlAt(w, x, y);
+    if (!c) {
+        fireNotification(w, "pbm_mousemove", mouseArgs(flags, x, y));
+        return;
+    }
+    // While the left button is held, the pressed control has the mouse.
+    if (auto pressed = state().pressed.lock(); pressed && flags) c = pressed.get();
+    auto keep = c->weak_from_this().lock();
+    int32_t lx = x - c->windowX(), ly = y - c->windowY();
+    fireNotification(*c, "pbm_mousemove", mouseArgs(flags, lx, ly));
+    if (dynamic_cast<DataWindowControl*>(c)) fireNotification(*c, "pbm_dwnmousemove", mouseArgs(flags, lx, ly));
+}
+
+void keyDown(Window& w, int vk) {
+    auto keepW = w.weak_from_this().lock();
+    setKeyState(vk, true);
+    if (KeyDown(key::Alt) && std::isalnum(vk)) {
+        accelerator(w, static_cast<char>(vk));
+        return;
+    }
+    BusyGuard busy(&w);
+    Control* target = w.focusedControl();
+    auto keep = target ? target->weak_from_this().lock() : nullptr;
+    if (!raiseKeyDown(w, target, vk)) return;
+    auto* dw = dynamic_cast<DataWindowControl*>(target);
+    switch (vk) {
+        case key::Tab: {
+            bool back = KeyDown(key::Shift);
+            if (dw && dw->tabKey(back)) return;
+            focusBy(w, w.nextInTabOrder(target, back), true);
+            return;
+        }
+        case key::Enter: {
+            if (dw) {
+                if (dw->enterKey()) return;
+            } else if (auto* sle = dynamic_cast<SingleLineEdit*>(target)) {
+                sle->fireModifiedIfChanged();
+            } else if (dynamic_cast<MultiLineEdit*>(target)) {
+                static_cast<EditControl*>(target)->typeText("\r\n");
+                return;
+            }
+            if (w.isDestroyed() || w.focusedControl() != target) return;
+            if (isButton(target)) {
+                clickButton(w, *target);
+                return;
+            }
+            // The default button is clicked where the focus is: it does not move.
+            if (Control* def = findButton(w, "Default")) clickButton(w, *def);
+            return;
+        }
+        case key::Escape:
+            if (Control* cancel = findButton(w, "Cancel")) clickButton(w, *cancel);
+            return;
+        case key::Space:
+            if (isButton(target) || dynamic_cast<CheckBox*>(target))
+                state().spaceDown = std::static_pointer_cast<Control>(target->shared_from_this());
+            else if (dw)
+                dw->key(vk);
+            return;
+        case key::Up:
+        case key::Left:
+        case key::Down:
+        case key::Right:
+            if (auto* list = dynamic_cast<ListControl*>(target))
+                list->step(vk == key::Up || vk == key::Left ? -1 : 1);
+            else if (dw)
+                dw->key(vk);
+            return;
+        case key::Back:
+            if (auto* e = dynamic_cast<EditControl*>(target))
+                e->backspace();
+            else if (dw)
+                dw->key(vk);
+            return;
+        default:
+            if (dw) dw->key(vk);
+            return;
+    }
+}
+
+void keyUp(Window& w, int vk) {
+    auto keepW = w.weak_from_this().lock();
+    setKeyState(vk, false);
+    BusyGuard busy(&w);
+    Control* target = w.focusedControl();
+    if (target) {
+        auto keep = target->weak_from_this().lock();
+        fireNotification(*target, "pbm_keyup", keyArgs(vk));
+    }
+    if (vk != key::Space) return;
+    auto down = state().spaceDown.lock();
+    state().spaceDown.reset();
+    if (!down || down.get() != w.focusedControl()) return;
+    if (auto* cb = dynamic_cast<CheckBox*>(down.get()))
+        cb->click();
+    else
+        clickButton(w, *down);
+}
+
+void typeChar(Window& w, const String& ch) {
+    auto keepW = w.weak_from_this().lock();
+    BusyGuard busy(&w);
+    Control* target = w.focusedControl();
+    if (!target) return;
+    auto keep = target->weak_from_this().lock();
+    int vk = 0;
+    if (ch.size() == 1) {
+        unsigned char c = static_cast<unsigned char>(ch.bytes()[0]);
+        if (std::isalnum(c) || c == ' ') vk = std::toupper(c);
+    }
+    if (vk) {
+        setKeyState(vk, true);
+        bool still = raiseKeyDown(w, target, vk);
+        if (!still) {
+            setKeyState(vk, false);
+            return;
+        }
+    }
+    if (auto* e = dynamic_cast<EditControl*>(target))
+        e->typeText(ch);
+    else if (auto* dw = dynamic_cast<DataWindowControl*>(target))
+        dw->typeText(ch);
+    if (vk) {
+        setKeyState(vk, false);
+        if (w.focusedControl() == target) fireNotification(*target, "pbm_keyup", keyArgs(vk));
+    }
+}
+
+bool accelerator(Window& w, char letter) {
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    Control* found = nullptr;
+    std::vector<Control*> order;
+    w.forEachControl([&](Control& c) {
+        order.push_back(&c);
+        if (!found && c.accelerator() == letter && c.effectivelyEnabled() && c.effectivelyVisible()) found = &c;
+    });
+    if (!found) return false;
+    auto keepW = w.weak_from_this().lock();
+    BusyGuard busy(&w);
+    if (isButton(found)) {
+        focusBy(w, found, false);
+        clickButton(w, *found);
+    } else if (auto* cb = dynamic_cast<CheckBox*>(found)) {
+        focusBy(w, found, false);
+        if (w.focusedControl() == found) cb->click();
+    } else if (dynamic_cast<StaticText*>(found) || dynamic_cast<GroupBox*>(found)) {
+        // A label hands the focus to the next control that takes it.
+        auto seq = w.tabSequence();
+        bool after = false;
+        for (Control* c : order) {
+            if (c == found) after = true;
+            else if (after && std::find(seq.begin(), seq.end(), c) != seq.end()) {
+                focusBy(w, c, true);
+                break;
+            }
+        }
+    } else {
+        focusBy(w, found, true);
+    }
+    return true;
+}
+
+void chooseItem(ListControl& list, int index) {
+    Window* w = list.window();
+    BusyGuard busy(w);
+    list.choose(index);
+}
+
+std::weak_ptr<Control> suspendFocus() {
+    Window* w = activeWindow();
+    if (!w) return {};
+    Control* c = w->focusedControl();
+    if (!c) return {};
+    auto weak = std::weak_ptr<Control>(std::static_pointer_cast<Control>(c->shared_from_this()));
+    moveFocus(*w, nullptr);
+    return weak;
+}
+
+void restoreFocus(const std::weak_ptr<Control>& weak) {
+    auto c = weak.lock();
+    if (!c) return;
+    Window* w = c->window();
+    if (!w || !w->isOpen() || w->focusedControl()) return;
+    if (c->effectivelyEnabled() && c->effectivelyVisible()) moveFocus(*w, c.get());
+}
+
+}  // namespace host::ui

@@ -1,0 +1,344 @@
+#include "host/ui/window.h"
+
+#include <algorithm>
+
+#include "host/core/names.h"
+#include "host/core/runtime.h"
+#include "host/ui/controls.h"
+#include "host/ui/userobject.h"
+
+namespace host::ui {
+
+std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, const Value* parm);
+int closeWindow(Window& w, const Value* result);
+void destroyWindow(const std::shared_ptr<Window>& w);
+
+namespace {
+struct WindowTable {
+    std::vector<std::shared_ptr<Window>> open;  // opening order
+    std::weak_ptr<Window> active;
+    std::function<void()> endHook;
+    std::function<void(Window&)> modalDriver;
+    MessageParms parms;
+};
+WindowTable& table() {
+    static WindowTable t;
+    return t;
+}
+}  // namespace
+
+MessageParms& messageParms() { return table().parms; }
+void setApplicationEndHook(std::function<void()> hook) { table().endHook = std::move(hook); }
+void setModalDriver(std::function<void(Window&)> driver) { table().modalDriver = std::move(driver); }
+
+Window::Window() {
+    declare("Title", Value(String()));
+    declare("WindowType", Value(static_cast<int16_t>(WindowType::Main)));
+    declare("X", Value(int32_t{0}));
+    declare("Y", Value(int32_t{0}));
+    declare("Width", Value(int32_t{0}));
+    declare("Height", Value(int32_t{0}));
+    declare("BackColor", Value(int32_t{67108864}));
+    declare("TitleBar", Value(true));
+    declare("ControlMenu", Value(true));
+    declare("MinBox", Value(false));
+    declare("MaxBox", Value(false));
+    declare("Resizable", Value(false));
+    declare("Border", Value(true));
+    declare("WindowState", Value(int16_t{0}));  // 0 normal, 1 maximized, 2 minimized
+    declare("MenuName", Value(String()));
+    declare("Icon", Value(String()));
+}
+
+Window::~Window() = default;
+
+BusyGuard::BusyGuard(Window* w) {
+    if (!w) return;
+    w_ = std::static_pointer_cast<Window>(w->shared_from_this());
+    ++w_->busy_;
+}
+
+BusyGuard::~BusyGuard() {
+    if (!w_) return;
+    if (--w_->busy_ == 0 && w_->destroyPending_) destroyWindow(w_);
+}
+
+std::vector<Control*> Window::tabSequence() const {
+    std::vector<Control*> all;
+    forEachControl([&](Control& c) {
+        if (c.tabOrder() > 0 && c.effectivelyEnabled() && c.effectivelyVisible() && c.takesFocus() &&
+            c.controls().empty())
+            all.push_back(&c);
+    });
+    // Stable: equal tab orders keep creation order. Controls inside a
+    // container follow the container's place.
+    auto rank = [](Control* c) {
+        std::vector<int> key;
+        for (GraphicObject* g = c; g && !dynamic_cast<Window*>(g); g = g->parentGraphic())
+            if (auto* cc = dynamic_cast<Control*>(g)) key.insert(key.begin(), cc->tabOrder());
+        return key;
+    };
+    std::stable_sort(all.begin(), all.end(), [&](Control* a, Control* b) { return rank(a) < rank(b); });
+    return all;
+}
+
+Control* Window::nextInTabOrder(Control* from, bool backwards) const {
+    auto seq = tabSequence();
+    if (seq.empty()) return nullptr;
+    auto it = std::find(seq.begin(), seq.end(), from);
+    if (it == seq.end()) return backwards ? seq.back() : seq.front();
+    auto i = static_cast<std::ptrdiff_t>(it - seq.begin());
+    auto n = static_cast<std::ptrdiff_t>(seq.size());
+    return seq[static_cast<std::size_t>((i + (backwards ? n - 1 : 1)) % n)];
+}
+
+// ---------------------------------------------------------------------------
+// Focus.
+
+class FocusChange {
+public:
+    // Moves the focus of `w` to `to` (nullptr: nowhere). Order: the old
+    // control's pre-hook, losefocus, post-hook (modified), then the new
+    // control's getfocus. 1 when the focus is where it was asked to be.
+    static int move(Window& w, Control* to) {
+        Control* old = w.focusedControl();
+        if (old == to) return 1;
+        BusyGuard busy(&w);
+        if (old) {
+            auto keepOld = old->weak_from_this().lock();
+            if (auto* h = dynamic_cast<FocusHooks*>(old)) h->beforeLoseFocus();
+            w.focus_.reset();
+            fire(*old, "losefocus");
+            if (auto* h = dynamic_cast<FocusHooks*>(old)) h->afterLoseFocus();
+            // A script of the old control moved the focus itself: that stands.
+            if (w.focusedControl()) return w.focusedControl() == to ? 1 : -1;
+        }
+        if (!to || w.isDestroyed()) return 1;
+        w.focus_ = std::static_pointer_cast<Control>(to->shared_from_this());
+        fire(*to, "getfocus");
+        return 1;
+    }
+};
+
+int Control::setFocus() {
+    Window* w = window();
+    if (!w || !effectivelyEnabled() || !effectivelyVisible() || !takesFocus()) return -1;
+    if (w->isOpen() && table().active.lock().get() != w) activate(*w);
+    return FocusChange::move(*w, this);
+}
+
+Control* GetFocus() {
+    auto w = table().active.lock();
+    return w ? w->focusedControl() : nullptr;
+}
+
+int moveFocus(Window& w, Control* to) { return FocusChange::move(w, to); }
+
+// ---------------------------------------------------------------------------
+// Opening.
+
+namespace {
+void fireConstructors(GraphicObject& parent) {
+    for (auto& c : std::vector<std::shared_ptr<Control>>(parent.controls())) {
+        // A user object's own controls are constructed before it.
+        fireConstructors(*c);
+        if (auto* uo = dynamic_cast<UserObject*>(c.get()); uo && uo->kind() == UserObjectKind::ExternalVisual)
+            uo->realize();
+        fire(*c, "constructor");
+    }
+}
+
+void fireDestructors(GraphicObject& parent) {
+    for (auto& c : std::vector<std::shared_ptr<Control>>(parent.controls())) {
+        fire(*c, "destructor");
+        fireDestructors(*c);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, const Value* parm) {
+    auto& t = table();
+    if (auto w = openWindowNamed(className)) {
+        activate(*w);
+        return w;
+    }
+    auto w = std::dynamic_pointer_cast<Window>(ClassRegistry::instance().create(className));
+    if (!w) return nullptr;
+    Window* owner = parent ? parent : t.active.lock().get();
+    if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->shared_from_this());
+    if (parm) {
+        auto& m = t.parms;
+        switch (parm->type()) {
+            case Type::String:
+            case Type::Char: m.stringParm = parm->toString(); break;
+            case Type::Object: m.powerObjectParm = parm->toObject(); break;
+            default:
+                if (isNumericType(parm->type())) m.doubleParm = parm->toDouble();
+        }
+    }
+    // Listed before its events run: an Open of the same class from inside
+    // its own open event finds it and fires nothing.
+    w->state_ = Window::State::Opening;
+    t.open.push_back(w);
+    t.active = w;
+    {
+        BusyGuard busy(w.get());
+        fire(*w, "create");
+        fireConstructors(*w);
+        if (w->isOpen()) fire(*w, "open");
+        if (w->isOpen()) {
+            w->state_ = Window::State::Open;
+            fire(*w, "activate");
+        }
+        if (w->isOpen() && !w->focusedControl()) {
+            auto seq = w->tabSequence();
+            if (!seq.empty()) FocusChange::move(*w, seq.front());
+        }
+    }
+    if (w->windowType() == WindowType::Response && w->isOpen()) {
+        // The opener waits here, as in the runtime's nested loop.
+        auto& q = EventQueue::instance();
+        bool asked = false;
+        while (w->isOpen()) {
+            if (q.step()) continue;
+            if (!asked && t.modalDriver) {
+                asked = true;
+                t.modalDriver(*w);
+                continue;
+            }
+            // Nobody answers: a headless run must not hang.
+            if (Close(*w) != 1) {
+                w->state_ = Window::State::Closed;
+                destroyWindow(w);
+            }
+        }
+    }
+    return w;
+}
+
+std::shared_ptr<Window> Open(std::string_view className, Window* parent) {
+    return openWindow(className, parent, nullptr);
+}
+
+std::shared_ptr<Window> OpenWithParm(std::string_view className, const Value& parm, Window* parent) {
+    return openWindow(className, parent, &parm);
+}
+
+std::shared_ptr<Window> openWindowNamed(std::string_view className) {
+    for (auto& w : table().open)
+        if (w->isOpen() && w->classInfo() && sameName(w->classInfo()->name, className)) return w;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Window>> openWindows() {
+    std::vector<std::shared_ptr<Window>> r;
+    for (auto& w : table().open)
+        if (w->isOpen()) r.push_back(w);
+    return r;
+}
+
+Window* activeWindow() {
+    auto w = table().active.lock();
+    return w && w->isOpen() ? w.get() : nullptr;
+}
+
+bool activate(Window& w) {
+    if (!w.isOpen()) return false;
+    auto& t = table();
+    auto cur = t.active.lock();
+    if (cur.get() == &w) return true;
+    if (cur && cur->isOpen()) fire(*cur, "deactivate");
+    t.active = std::static_pointer_cast<Window>(w.shared_from_this());
+    fire(w, "activate");
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Closing.
+
+void destroyWindow(const std::shared_ptr<Window>& w) {
+    if (w->state_ == Window::State::Destroyed) return;
+    w->destroyPending_ = false;
+    w->state_ = Window::State::Destroyed;
+    {
+        ++w->busy_;  // the destroy scripts must not destroy it again
+        w->triggerEvent("destroy");
+        fireDestructors(*w);
+        --w->busy_;
+    }
+    auto& t = table();
+    t.open.erase(std::remove(t.open.begin(), t.open.end(), w), t.open.end());
+    std::function<void(GraphicObject&)> detach = [&](GraphicObject& g) {
+        for (auto& c : g.controls()) detach(*c);
+        for (auto& c : g.controls()) c->setParentObject(nullptr);
+    };
+    // Controls keep living while a running script still holds them; their
+    // parent is gone, so cut the link.
+    detach(*w);
+    if (t.open.empty() && t.endHook) {
+        auto hook = t.endHook;
+        hook();
+    }
+}
+
+int closeWindow(Window& w, const Value* result) {
+    if (!w.isOpen()) return -1;
+    auto self = std::static_pointer_cast<Window>(w.shared_from_this());
+    {
+        BusyGuard busy(&w);
+        Value refuse = fire(w, "closequery");
+        if (!refuse.isNull() && refuse.toLong() == 1) return -1;
+        w.state_ = Window::State::Closing;
+        if (result) {
+            w.returnValue = *result;
+            auto& m = table().parms;
+            switch (result->type()) {
+                case Type::String:
+                case Type::Char: m.stringParm = result->toString(); break;
+                case Type::Object: m.powerObjectParm = result->toObject(); break;
+                default:
+                    if (isNumericType(result->type())) m.doubleParm = result->toDouble();
+            }
+        }
+        // A child window goes with its parent.
+        for (auto& other : openWindows())
+            if (other.get() != &w && other->parentWindow() == &w) closeWindow(*other, nullptr);
+        fire(w, "close");
+        w.state_ = Window::State::Closed;
+        w.focus_.reset();
+        auto& t = table();
+        if (t.active.lock().get() == &w) {
+            t.active.reset();
+            auto rest = openWindows();
+            if (!rest.empty()) t.active = rest.back();
+        }
+        w.destroyPending_ = true;
+    }
+    // The guard above has run the destruction when nothing else of this
+    // window is running; otherwise it waits for the last guard to go.
+    return 1;
+}
+
+int Close(Window& w) { return closeWindow(w, nullptr); }
+int CloseWithReturn(Window& w, const Value& result) { return closeWindow(w, &result); }
+
+void closeAllWindows() {
+    auto& t = table();
+    auto hook = std::move(t.endHook);
+    t.endHook = nullptr;
+    for (auto it = t.open.rbegin(); it != t.open.rend(); ++it) {
+        auto w = *it;
+        if (w->isOpen()) {
+            w->state_ = Window::State::Closed;
+            fire(*w, "close");
+        }
+    }
+    auto all = t.open;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) destroyWindow(*it);
+    t.open.clear();
+    t.active.reset();
+    t.endHook = std::move(hook);
+}
+
+}  // namespace host::ui

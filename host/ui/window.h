@@ -1,0 +1,140 @@
+#pragma once
+// Windows: their kinds, their life cycle and the focus among their controls.
+//
+// Life cycle (see docs/events.md):
+//   Open(name)  create (ancestor's script first: it creates the controls),
+//               each control's constructor in creation order (a user
+//               object's own controls before the user object), open,
+//               activate, then the first control in tab order takes the
+//               focus unless a script already placed it.
+//   Close(w)    closequery (1 refuses), close, then destruction: destroy
+//               and every control's destructor. A window closed while one of
+//               its own events or its controls' events runs is destroyed
+//               only when that chain has unwound. When the last window is
+//               gone the application's end hook runs.
+// One instance per window class: Open of a class that is open activates
+// the instance and fires no second open event.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ui/graphic.h"
+
+namespace host::ui {
+
+enum class WindowType { Main, Child, Popup, Response, MDI, MDIHelp };
+
+class Window : public GraphicObject {
+public:
+    static constexpr const char* kRuntimeClass = "window";
+    Window();
+    ~Window() override;
+
+    Window* window() override { return this; }
+    WindowType windowType() const { return static_cast<WindowType>(property("WindowType").toInteger()); }
+    void setWindowType(WindowType t) { setProperty("WindowType", Value(static_cast<int16_t>(t))); }
+    String title() const { return property("Title").toString(); }
+
+    // The window that opened a child, popup or response window.
+    Window* parentWindow() const { return parentWindow_.lock().get(); }
+
+    bool isOpen() const { return state_ == State::Open || state_ == State::Opening; }
+    bool isDestroyed() const { return state_ == State::Destroyed; }
+
+    // The control with the focus in this window, nullptr when none.
+    Control* focusedControl() const { return focus_.lock().get(); }
+    // Controls that the Tab key visits, in order: TabOrder above 0, enabled
+    // and visible; equal numbers by creation order.
+    std::vector<Control*> tabSequence() const;
+    // The next (or previous) control of the tab sequence from the focus.
+    Control* nextInTabOrder(Control* from, bool backwards) const;
+
+    // The pointer's position over the window, in layout units.
+    int32_t pointerX() const { return pointerX_; }
+    int32_t pointerY() const { return pointerY_; }
+    void setPointer(int32_t x, int32_t y) { pointerX_ = x, pointerY_ = y; }
+
+    // The value CloseWithReturn gave a response window.
+    Value returnValue;
+
+    // Events of the host's own that are running for this window or its controls.
+    int busy() const { return busy_; }
+
+private:
+    enum class State { Created, Opening, Open, Closing, Closed, Destroyed };
+    friend class FocusChange;
+    friend class BusyGuard;
+    friend std::shared_ptr<Window> openWindow(std::string_view, Window*, const Value*);
+    friend int closeWindow(Window&, const Value*);
+    friend void destroyWindow(const std::shared_ptr<Window>&);
+    friend void closeAllWindows();
+
+    State state_ = State::Created;
+    std::weak_ptr<Control> focus_;
+    std::weak_ptr<Window> parentWindow_;
+    int32_t pointerX_ = 0, pointerY_ = 0;
+    int busy_ = 0;
+    bool destroyPending_ = false;
+};
+
+// Counts the window as busy while the host runs one of its events.
+class BusyGuard {
+public:
+    explicit BusyGuard(Window* w);
+    ~BusyGuard();
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    std::shared_ptr<Window> w_;
+};
+
+// The runtime's Open: the window of that class, opened (or, if open,
+// activated). nullptr when the class is unknown or no window.
+std::shared_ptr<Window> Open(std::string_view className, Window* parent = nullptr);
+// OpenWithParm: the parameter goes into the message parameters (StringParm
+// for a string, PowerObjectParm for an object, DoubleParm for a number).
+std::shared_ptr<Window> OpenWithParm(std::string_view className, const Value& parm, Window* parent = nullptr);
+// Close: 1 when closed, -1 when refused by closequery or not open.
+int Close(Window& w);
+// CloseWithReturn: a response window's value for the opener's message parameters.
+int CloseWithReturn(Window& w, const Value& result);
+
+// The window of a class while it is open (reachable by its class name).
+std::shared_ptr<Window> openWindowNamed(std::string_view className);
+std::vector<std::shared_ptr<Window>> openWindows();
+// The active window: the last one opened or activated.
+Window* activeWindow();
+bool activate(Window& w);
+
+// The message parameters that OpenWithParm and CloseWithReturn fill, until
+// the core's Message object takes them over.
+struct MessageParms {
+    String stringParm;
+    double doubleParm = 0;
+    std::weak_ptr<PowerObject> powerObjectParm;
+};
+MessageParms& messageParms();
+
+// Called when the last open window is destroyed: the application ends.
+void setApplicationEndHook(std::function<void()> hook);
+
+// The runtime's GetFocus: the control with the focus in the active window.
+Control* GetFocus();
+// Moves the focus of a window for the host (input, message boxes): the
+// same events as SetFocus, without its checks. nullptr takes it away.
+int moveFocus(Window& w, Control* to);
+
+// A response window's nested loop. The loop runs the event queue while the
+// window is open; when the queue runs dry with the window still open, the
+// modal driver is asked to act (tests answer it), and with none set, or
+// when the driver leaves it open, the window is closed so that a headless
+// run never hangs.
+void setModalDriver(std::function<void(Window&)> driver);
+
+// Closes and destroys every open window without asking (test teardown, Halt).
+void closeAllWindows();
+
+}  // namespace host::ui

@@ -1,0 +1,241 @@
+// Dispatch by name and by slot: overloads, by-reference arguments, events
+// that extend or override their ancestor's, Super calls, bound user events.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/core/error.h"
+#include "host/core/object.h"
+#include "host/core/runtime.h"
+
+namespace {
+using host::Args;
+using host::ParamDef;
+using host::PowerObject;
+using host::Type;
+using host::Value;
+
+std::vector<std::string> trace;
+
+Value note(const char* what) {
+    trace.push_back(what);
+    return Value();
+}
+
+class n_disp_base : public PowerObject {
+public:
+    int32_t counter = 0;
+    int32_t open(int32_t by) {
+        trace.push_back("base.open");
+        counter += by;
+        return counter;
+    }
+    void of_fill(host::String& text, int32_t& number) {
+        text = "filled";
+        number = 42;
+    }
+    int16_t of_twice(int16_t v) { return static_cast<int16_t>(v * 2); }
+};
+
+class n_disp_extend : public n_disp_base {
+public:
+    int32_t open(int32_t by) {
+        trace.push_back("extend.open");
+        // The ancestor's result is there for the descendant's script.
+        return ancestorReturnValue.toLong() * 10 + by;
+    }
+};
+
+class n_disp_override : public n_disp_base {
+public:
+    int32_t open(int32_t by) {
+        trace.push_back("override.open");
+        return by;
+    }
+};
+
+class n_disp_super : public n_disp_base {
+public:
+    int32_t open(int32_t by) {
+        Args a{Value(by)};
+        Value inherited = callSuperEvent("n_disp_super", "open", a);
+        trace.push_back("super.open");
+        return inherited.toLong() + 100;
+    }
+};
+
+// Overloads named of_kind, each answering which one ran.
+class n_disp_overload : public PowerObject {};
+
+HOST_REGISTER_CLASS(n_disp_base, "", [](host::ClassBuilder<n_disp_base>& c) {
+    c.event("open", &n_disp_base::open);
+    c.function("of_fill", &n_disp_base::of_fill);
+    c.function("of_twice", &n_disp_base::of_twice);
+    c.event("ue_enter", {}, [](PowerObject&, Args&) { return note("base.ue_enter"); }).boundTo("pbm_dwnprocessenter");
+    c.event("ue_declared", {}, nullptr);
+});
+HOST_REGISTER_CLASS(n_disp_extend, "n_disp_base",
+                    [](host::ClassBuilder<n_disp_extend>& c) { c.event("open", &n_disp_extend::open); });
+HOST_REGISTER_CLASS(n_disp_override, "n_disp_base", [](host::ClassBuilder<n_disp_override>& c) {
+    c.event("open", &n_disp_override::open).overrides();
+    c.event("ue_enter", {}, [](PowerObject&, Args&) { return note("override.ue_enter"); }).overrides();
+});
+HOST_REGISTER_CLASS(n_disp_super, "n_disp_base",
+                    [](host::ClassBuilder<n_disp_super>& c) { c.event("open", &n_disp_super::open).overrides(); });
+
+HOST_REGISTER_CLASS(n_disp_overload, "", [](host::ClassBuilder<n_disp_overload>& c) {
+    auto answer = [](const char* which) { return [which](PowerObject&, Args&) { return Value(which); }; };
+    c.function("of_kind", {ParamDef{Type::Long}}, answer("long"));
+    c.function("of_kind", {ParamDef{Type::String}}, answer("string"));
+    c.function("of_kind", {ParamDef{Type::Any}}, answer("any"));
+    c.function("of_kind", {ParamDef{Type::Long}, ParamDef{Type::Long}}, answer("long,long"));
+    c.function("of_kind", {ParamDef{Type::Object, false, Type::Any, "n_disp_extend"}}, answer("extend object"));
+    c.function("of_kind", {ParamDef{Type::Object, false, Type::Any, "n_disp_base"}}, answer("base object"));
+    c.function("of_kind", {ParamDef{Type::Array, true, Type::Long}}, answer("long[]"));
+    c.function("of_kind", {ParamDef{Type::Array, true, Type::String}}, answer("string[]"));
+    // By value: the script's changes stay its own; by reference: they go back.
+    c.function("of_touch", {ParamDef{Type::Long}, ParamDef{Type::Long, true}}, [](PowerObject&, Args& a) {
+        a[0] = Value(int32_t{-1});
+        a[1] = Value(int32_t{70000});
+        return Value();
+    });
+});
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trace.clear();
+        host::clearRuntimeErrors();
+    }
+    std::shared_ptr<PowerObject> make(const char* name) {
+        auto o = host::ClassRegistry::instance().create(name);
+        EXPECT_TRUE(o) << name;
+        return o;
+    }
+};
+
+TEST_F(Dispatch, OverloadsChosenByArgumentKinds) {
+    auto o = make("n_disp_overload");
+    auto extend = make("n_disp_extend");
+    auto over = make("n_disp_override");
+    struct Case {
+        Args args;
+        const char* expected;
+    } cases[] = {
+        {{Value(int32_t{1})}, "long"},
+        {{Value(int16_t{1})}, "long"},  // a number converts to a number before "any" takes it
+        {{Value("x")}, "string"},
+        {{Value(true)}, "any"},
+        {{Value(int32_t{1}), Value(int32_t{2})}, "long,long"},
+        {{Value::object(extend)}, "extend object"},
+        {{Value::object(over)}, "base object"},  // a descendant fits its ancestor's parameter
+        {{Value::array(Type::Long, {Value(int32_t{1})})}, "long[]"},
+        {{Value::array(Type::String, {Value("a")})}, "string[]"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(o->call("OF_KIND", c.args).toString().toUtf8(), c.expected) << c.expected;
+    }
+}
+
+TEST_F(Dispatch, ReferencesAreWrittenBackValuesAreNot) {
+    auto o = make("n_disp_base");
+    Args a{Value(host::String()), Value(int32_t{0})};
+    o->call("of_fill", a);
+    EXPECT_EQ(a[0].toString().toUtf8(), "filled");
+    EXPECT_EQ(a[1].toLong(), 42);
+
+    auto ov = make("n_disp_overload");
+    // The caller's variable keeps its own type: an integer receives 70000 wrapped.
+    Args b{Value(int32_t{5}), Value(int16_t{0})};
+    ov->call("of_touch", b);
+    EXPECT_EQ(b[0].toLong(), 5);
+    EXPECT_EQ(b[1].type(), Type::Integer);
+    EXPECT_EQ(b[1].toInteger(), static_cast<int16_t>(70000));
+
+    // By value, the argument arrives in the declared type: integer arithmetic wraps.
+    Args c{Value(int32_t{20000})};
+    EXPECT_EQ(o->call("of_twice", c).toInteger(), static_cast<int16_t>(40000));
+}
+
+TEST_F(Dispatch, BySlotFollowsDeclarationOrderAndDescendantsTakeTheirAncestorsSlots) {
+    auto base = make("n_disp_base");
+    auto slots = base->classInfo()->slots();
+    std::vector<std::string> names;
+    for (auto* m : slots) names.push_back(m->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"open", "of_fill", "of_twice", "ue_enter", "ue_declared"}));
+
+    auto over = make("n_disp_override");
+    Args a{Value(int32_t{7})};
+    EXPECT_EQ(over->callSlot(1, a).toLong(), 7);
+    EXPECT_EQ(trace, (std::vector<std::string>{"override.open"}));
+    Args b{Value(int16_t{21})};
+    EXPECT_EQ(over->callSlot(3, b).toLong(), 42);
+    Args none;
+    EXPECT_THROW(over->callSlot(99, none), host::RuntimeError);
+}
+
+TEST_F(Dispatch, ExtendRunsAncestorFirstOverrideReplacesSuperCallsIn) {
+    struct Case {
+        const char* cls;
+        std::vector<std::string> trace;
+        int32_t result;
+    } cases[] = {
+        {"n_disp_base", {"base.open"}, 3},
+        {"n_disp_extend", {"base.open", "extend.open"}, 33},
+        {"n_disp_override", {"override.open"}, 3},
+        {"n_disp_super", {"base.open", "super.open"}, 103},
+    };
+    for (auto& c : cases) {
+        trace.clear();
+        auto o = make(c.cls);
+        EXPECT_EQ(o->triggerEvent("Open", {Value(int32_t{3})}).toLong(), c.result) << c.cls;
+        EXPECT_EQ(trace, c.trace) << c.cls;
+    }
+}
+
+TEST_F(Dispatch, MissingAndScriptlessEvents) {
+    auto o = make("n_disp_base");
+    EXPECT_EQ(o->triggerEvent("ue_nothing").toLong(), -1);
+    EXPECT_EQ(o->TriggerEvent("ue_nothing"), -1);
+    EXPECT_EQ(o->postEvent("ue_nothing"), -1);
+    // Declared without a script: TriggerEvent fails, PostEvent succeeds.
+    EXPECT_TRUE(o->triggerEvent("ue_declared").isNull());
+    EXPECT_EQ(o->TriggerEvent("ue_declared"), -1);
+    EXPECT_EQ(o->postEvent("ue_declared"), 1);
+    EXPECT_EQ(o->TriggerEvent("OPEN"), 1);
+    host::EventQueue::instance().clear();
+}
+
+TEST_F(Dispatch, CreateByNameAndMissingClasses) {
+    EXPECT_TRUE(host::ClassRegistry::instance().create("N_Disp_Extend")->isA("n_disp_base"));
+    EXPECT_EQ(host::ClassRegistry::instance().create("n_no_such_class"), nullptr);
+    try {
+        host::ClassRegistry::instance().createUsing("n_no_such_class");
+        FAIL();
+    } catch (const host::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 22);
+    }
+    auto o = make("n_disp_base");
+    Args none;
+    try {
+        o->call("of_missing", none);
+        FAIL();
+    } catch (const host::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 65);
+    }
+}
+
+TEST_F(Dispatch, UserEventsBoundToNotifications) {
+    auto base = make("n_disp_base");
+    auto over = make("n_disp_override");
+    EXPECT_EQ(base->eventBoundTo("PBM_DWNPROCESSENTER"), "ue_enter");
+    // The descendant's script answers the binding its ancestor declared.
+    EXPECT_EQ(over->eventBoundTo("pbm_dwnprocessenter"), "ue_enter");
+    EXPECT_EQ(over->eventBoundTo("pbm_keydown"), "");
+    over->triggerBound("pbm_dwnprocessenter");
+    EXPECT_EQ(trace, (std::vector<std::string>{"override.ue_enter"}));
+    EXPECT_EQ(over->triggerBound("pbm_keydown").toLong(), -1);
+}
+
+}  // namespace

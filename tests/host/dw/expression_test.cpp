@@ -1,0 +1,200 @@
+// The expression language over a small table of rows.
+#include "host/dw/expression.h"
+
+#include <gtest/gtest.h>
+
+using namespace host::dw;
+using host::Value;
+
+namespace {
+
+// Columns: name (string), qty (long), price (decimal), day (date), note (string, often null).
+class Rows : public RowContext {
+public:
+    std::vector<std::string> cols{"name", "qty", "price", "day", "note"};
+    std::vector<std::vector<Value>> rows;
+    long current = 1;
+
+    long rowCount() const override { return static_cast<long>(rows.size()); }
+    long currentRow() const override { return current; }
+    int columnIndex(std::string_view n) const override {
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            if (cols[i] == n) return static_cast<int>(i) + 1;
+        return 0;
+    }
+    Value columnValue(int c, long r) const override {
+        if (r < 1 || r > rowCount()) return host::Null();
+        return rows[r - 1][c - 1];
+    }
+    std::optional<Value> computeValue(std::string_view n, long r) const override {
+        if (n == "total") return Value(static_cast<int32_t>(rows[r - 1][1].toLong() * 2));
+        return std::nullopt;
+    }
+};
+
+Rows sample() {
+    Rows t;
+    auto nullStr = Value::null(host::Type::String);
+    auto d = [](int y, int m, int dd) { return Value(host::Date{y, m, dd}); };
+    t.rows = {
+        {Value("Apple"), Value(int32_t{3}), Value(*host::Decimal::parse("2.50")), d(2003, 1, 31), nullStr},
+        {Value("苹果"), Value(int32_t{5}), Value(*host::Decimal::parse("1.25")), d(2003, 2, 1), Value("x")},
+        {Value("banana"), Value::null(host::Type::Long), Value(*host::Decimal::parse("4")), d(2002, 12, 1), nullStr},
+    };
+    t.current = 2;
+    return t;
+}
+
+std::string show(const EvalResult& r) {
+    if (!r.ok()) return "error";
+    if (r.value.isNull()) return "null";
+    std::string t = host::typeName(r.value.type());
+    if (r.value.type() == host::Type::Boolean) return r.value.toBoolean() ? "true" : "false";
+    return r.value.toString().toUtf8();
+}
+
+}  // namespace
+
+TEST(Expression, Table) {
+    Rows t = sample();
+    struct Case {
+        const char* text;
+        long row;
+        const char* expect;
+    } cases[] = {
+        // literals, arithmetic, precedence
+        {"1 + 2 * 3", 1, "7"},
+        {"(1 + 2) * 3", 1, "9"},
+        {"7 / 2", 1, "3.5"},
+        {"2 ^ 3", 1, "8"},
+        {"-2 + 5", 1, "3"},
+        {"1.5 + 1", 1, "2.5"},
+        {"'a' + \"b\"", 1, "ab"},
+        {"'it~'s'", 1, "it's"},
+        {"qty * price", 1, "7.5"},
+        {"#2 + 1", 1, "4"},
+        {"QTY + 1", 1, "4"},
+        {"total", 2, "10"},
+        // comparison and logic
+        {"qty = 3", 1, "true"},
+        {"qty <> 3", 1, "false"},
+        {"price >= 2.5", 1, "true"},
+        {"name < 'banana'", 1, "true"},
+        {"name = 'apple'", 1, "false"},
+        {"day > date('2003-01-01')", 1, "true"},
+        {"qty > 1 and price < 3", 1, "true"},
+        {"not (qty > 1)", 1, "false"},
+        {"qty = 1 or qty = 3", 1, "true"},
+        {"qty in (1, 3, 5)", 2, "true"},
+        {"qty not in (1, 3)", 2, "true"},
+        // null rules
+        {"qty + 1", 3, "null"},
+        {"qty > 1", 3, "null"},
+        {"note + 'a'", 1, "null"},
+        {"not (qty > 1)", 3, "null"},
+        {"qty > 1 and true", 3, "null"},
+        {"if(qty > 1, 'big', 'small')", 3, "small"},
+        {"isnull(qty)", 3, "true"},
+        {"isnull(note)", 2, "false"},
+        {"len(note)", 1, "null"},
+        {"string(qty)", 3, "null"},
+        // row functions
+        {"getrow()", 3, "3"},
+        {"currentrow()", 1, "2"},
+        {"rowcount()", 1, "3"},
+        {"if(currentrow() = getrow(), 6, 0)", 2, "6"},
+        {"IF (CurrentRow() = GetRow(), 6, 0)", 1, "0"},
+        {"rgb(175,246,158)", 1, "10417839"},
+        {"bitmap(name + '.bmp')", 1, "Apple.bmp"},
+        // strings
+        {"len('苹果')", 1, "4"},
+        {"len(name)", 2, "4"},
+        {"upper(name)", 1, "APPLE"},
+        {"lower('AbC中')", 1, "abc中"},
+        {"trim('  a b  ')", 1, "a b"},
+        {"mid('abcdef', 2, 3)", 1, "bcd"},
+        {"left('abc', 2)", 1, "ab"},
+        {"right('abc', 2)", 1, "bc"},
+        {"pos('abcabc', 'c', 4)", 1, "6"},
+        {"name like 'A%'", 1, "true"},
+        {"name like '_pple'", 1, "true"},
+        {"name like '苹_'", 2, "true"},
+        {"name like '%na%'", 3, "true"},
+        {"name not like 'b%'", 1, "true"},
+        {"name like 'a%'", 1, "false"},
+        // conversions
+        {"string(day, 'yyyy-mm-dd')", 1, "2003-01-31"},
+        {"string(day, 'yyyy/mm/dd')", 2, "2003/02/01"},
+        {"string(price, '0.00')", 3, "4.00"},
+        {"string(1234.5, '#,##0.00')", 1, "1,234.50"},
+        {"string(qty)", 1, "3"},
+        {"integer('42')", 1, "42"},
+        {"integer('abc')", 1, "0"},
+        {"date('2003-01-31')", 1, "2003-01-31"},
+        {"date(2003, 2, 1)", 1, "2003-02-01"},
+        {"year(day)", 1, "2003"},
+        {"round(2.345, 2)", 1, "2.35"},
+        {"abs(-3)", 1, "3"},
+        {"mod(7, 3)", 1, "1"},
+        // aggregates over all rows (nulls left out)
+        {"sum(qty for all)", 1, "8"},
+        {"count(qty for all)", 1, "2"},
+        {"count(note for all)", 1, "1"},
+        {"max(price for all)", 1, "4"},
+        {"min(day for all)", 1, "2002-12-01"},
+        {"sum(price)", 1, "7.75"},
+        {"avg(qty for all)", 1, "4"},
+        {"getrow() / sum(qty for all)", 2, "0.25"},
+        // errors are reported, not thrown
+        {"1 / 0", 1, "error"},
+        {"'a' + 1", 1, "error"},
+        {"nosuch + 1", 1, "error"},
+        {"frob(1)", 1, "error"},
+        {"if(1, 2, 3)", 1, "error"},
+        {"qty = 'x'", 1, "error"},
+        {"sum(qty for group 1)", 1, "error"},
+        {"len(1, 2)", 1, "error"},
+    };
+    for (const auto& c : cases) {
+        ParseResult p = Expression::parse(host::String(c.text));
+        ASSERT_TRUE(p.ok()) << c.text << ": " << p.error;
+        EXPECT_EQ(show(p.expression->evaluate(t, c.row)), c.expect) << c.text << " row " << c.row;
+    }
+}
+
+TEST(Expression, ParseErrorsHavePositions) {
+    struct Case {
+        const char* text;
+        int pos;
+    } cases[] = {{"1 +", 3}, {"(1 + 2", 6}, {"'abc", 0}, {"a b", 2}, {"if(1,", 5}, {"1 ? 2", 2}, {"", 0}};
+    for (const auto& c : cases) {
+        ParseResult p = Expression::parse(host::String(c.text));
+        EXPECT_FALSE(p.ok()) << c.text;
+        EXPECT_EQ(p.position, c.pos) << c.text << ": " << p.error;
+        EXPECT_FALSE(p.error.empty());
+    }
+}
+
+TEST(Expression, ConditionsAndProperties) {
+    Rows t = sample();
+    auto e = Expression::parse(host::String("qty > 4")).expression;
+    EXPECT_FALSE(e->isTrue(t, 1));
+    EXPECT_TRUE(e->isTrue(t, 2));
+    EXPECT_FALSE(e->isTrue(t, 3));  // null is not true
+    std::string err;
+    EXPECT_FALSE(Expression::parse(host::String("qty + 1")).expression->isTrue(t, 1, &err));
+    EXPECT_FALSE(err.empty());
+
+    auto border = host::String("0\tIF (CurrentRow() = GetRow(), 6, 0)");
+    EXPECT_EQ(evaluateProperty(border, t, 2), host::String("6"));
+    EXPECT_EQ(evaluateProperty(border, t, 1), host::String("0"));
+    EXPECT_EQ(evaluateProperty(host::String("5"), t, 1), host::String("5"));
+    EXPECT_EQ(evaluateProperty(host::String("7\tnosuch + 1"), t, 1),
+              host::String("7"));  // a failing one keeps its default
+
+    auto agg = Expression::cached(host::String("sum(qty for all) + getrow()"));
+    ASSERT_TRUE(agg.ok());
+    EXPECT_TRUE(agg.expression->hasAggregate());
+    EXPECT_EQ(agg.expression->names(), std::vector<std::string>{"qty"});
+    EXPECT_EQ(Expression::cached(host::String("sum(qty for all) + getrow()")).expression, agg.expression);
+}
