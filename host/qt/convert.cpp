@@ -22,12 +22,15 @@ QColor toQColor(ui::Color c) {
     return QColor(ui::redOf(plain), ui::greenOf(plain), ui::blueOf(plain));
 }
 
-bool isTransparent(ui::Color c) { return ui::systemColorOf(c) == ui::SystemColor::Transparent; }
+bool isTransparent(ui::Color c) {
+    return ui::systemColorOf(c) == ui::SystemColor::Transparent;
+}
 
 QString mappedFamily(const std::string& face) {
     QString f = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())).trimmed();
     // The faces the system was designed with, and installed faces of the same kind.
-    if (f == QStringLiteral("楷体_GB2312") || f == QStringLiteral("楷体") || f.compare("KaiTi_GB2312", Qt::CaseInsensitive) == 0)
+    if (f == QStringLiteral("楷体_GB2312") || f == QStringLiteral("楷体") ||
+        f.compare("KaiTi_GB2312", Qt::CaseInsensitive) == 0)
         return QStringLiteral("AR PL UKai CN");
     if (f == QStringLiteral("宋体") || f == QStringLiteral("新宋体") || f.compare("SimSun", Qt::CaseInsensitive) == 0)
         return QStringLiteral("AR PL UMing CN");
@@ -58,8 +61,8 @@ QFont makeFont(const std::string& face, int pixelSize, int weight, bool italic, 
 QFont fontOf(const ui::GraphicObject& o) {
     Value size = o.property("TextSize");
     return makeFont(o.property("FaceName").toString().toUtf8(), textSizeToPixels(size.isNull() ? -9 : size.toInteger()),
-                    o.hasProperty("Weight") ? o.property("Weight").toInteger() : 400,
-                    o.property("Italic").toBoolean(), o.property("Underline").toBoolean());
+                    o.hasProperty("Weight") ? o.property("Weight").toInteger() : 400, o.property("Italic").toBoolean(),
+                    o.property("Underline").toBoolean());
 }
 
 QFont fontOf(const dw::FontSpec& f) {
@@ -67,10 +70,18 @@ QFont fontOf(const dw::FontSpec& f) {
     return makeFont(f.face, px, f.weight, f.italic, f.underline);
 }
 
-int xPixels(long units) { return static_cast<int>(UnitsToPixels(units, ConvertType::XUnitsToPixels)); }
-int yPixels(long units) { return static_cast<int>(UnitsToPixels(units, ConvertType::YUnitsToPixels)); }
-long xUnits(int pixels) { return PixelsToUnits(pixels, ConvertType::XPixelsToUnits); }
-long yUnits(int pixels) { return PixelsToUnits(pixels, ConvertType::YPixelsToUnits); }
+int xPixels(long units) {
+    return static_cast<int>(UnitsToPixels(units, ConvertType::XUnitsToPixels));
+}
+int yPixels(long units) {
+    return static_cast<int>(UnitsToPixels(units, ConvertType::YUnitsToPixels));
+}
+long xUnits(int pixels) {
+    return PixelsToUnits(pixels, ConvertType::XPixelsToUnits);
+}
+long yUnits(int pixels) {
+    return PixelsToUnits(pixels, ConvertType::YPixelsToUnits);
+}
 
 QRect pixelRect(long x, long y, long width, long height) {
     int left = xPixels(x), top = yPixels(y);

@@ -29,11 +29,21 @@ int QtDialogs::messageBox(const ui::MessageBoxRequest& r) {
     box.setWindowTitle(toQString(r.title));
     box.setText(toQString(r.text));
     switch (r.icon) {
-        case ui::Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case ui::Icon::StopSign: box.setIcon(QMessageBox::Critical); break;
-        case ui::Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case ui::Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case ui::Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case ui::Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case ui::Icon::StopSign:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case ui::Icon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case ui::Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case ui::Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     struct B {
         const char* text;
@@ -41,17 +51,25 @@ int QtDialogs::messageBox(const ui::MessageBoxRequest& r) {
     };
     std::vector<B> spec;
     switch (r.buttons) {
-        case ui::Buttons::OK: spec = {{"确定", QMessageBox::AcceptRole}}; break;
-        case ui::Buttons::OKCancel: spec = {{"确定", QMessageBox::AcceptRole}, {"取消", QMessageBox::RejectRole}}; break;
-        case ui::Buttons::YesNo: spec = {{"是(&Y)", QMessageBox::YesRole}, {"否(&N)", QMessageBox::NoRole}}; break;
+        case ui::Buttons::OK:
+            spec = {{"确定", QMessageBox::AcceptRole}};
+            break;
+        case ui::Buttons::OKCancel:
+            spec = {{"确定", QMessageBox::AcceptRole}, {"取消", QMessageBox::RejectRole}};
+            break;
+        case ui::Buttons::YesNo:
+            spec = {{"是(&Y)", QMessageBox::YesRole}, {"否(&N)", QMessageBox::NoRole}};
+            break;
         case ui::Buttons::YesNoCancel:
-            spec = {{"是(&Y)", QMessageBox::YesRole}, {"否(&N)", QMessageBox::NoRole}, {"取消", QMessageBox::RejectRole}};
+            spec = {
+                {"是(&Y)", QMessageBox::YesRole}, {"否(&N)", QMessageBox::NoRole}, {"取消", QMessageBox::RejectRole}};
             break;
         case ui::Buttons::RetryCancel:
             spec = {{"重试(&R)", QMessageBox::AcceptRole}, {"取消", QMessageBox::RejectRole}};
             break;
         case ui::Buttons::AbortRetryIgnore:
-            spec = {{"中止(&A)", QMessageBox::RejectRole}, {"重试(&R)", QMessageBox::AcceptRole},
+            spec = {{"中止(&A)", QMessageBox::RejectRole},
+                    {"重试(&R)", QMessageBox::AcceptRole},
                     {"忽略(&I)", QMessageBox::AcceptRole}};
             break;
     }
@@ -60,7 +78,8 @@ int QtDialogs::messageBox(const ui::MessageBoxRequest& r) {
     int def = std::clamp(r.defaultButton, 1, static_cast<int>(buttons.size()));
     box.setDefaultButton(buttons[static_cast<size_t>(def - 1)]);
     // Escape answers Cancel where there is one, OK on a box with OK alone.
-    if (r.buttons == ui::Buttons::OK) box.setEscapeButton(buttons[0]);
+    if (r.buttons == ui::Buttons::OK)
+        box.setEscapeButton(buttons[0]);
     else if (r.buttons == ui::Buttons::OKCancel || r.buttons == ui::Buttons::YesNoCancel ||
              r.buttons == ui::Buttons::RetryCancel)
         box.setEscapeButton(buttons.back());

@@ -58,26 +58,45 @@ int vkOf(int key) {
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return F1 + (key - Qt::Key_F1);
     switch (key) {
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return Tab;
+        case Qt::Key_Backtab:
+            return Tab;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return Enter;
-        case Qt::Key_Escape: return Escape;
-        case Qt::Key_Backspace: return Back;
-        case Qt::Key_Delete: return Delete;
-        case Qt::Key_Insert: return Insert;
-        case Qt::Key_Home: return Home;
-        case Qt::Key_End: return End;
-        case Qt::Key_Left: return Left;
-        case Qt::Key_Up: return Up;
-        case Qt::Key_Right: return Right;
-        case Qt::Key_Down: return Down;
-        case Qt::Key_PageUp: return PageUp;
-        case Qt::Key_PageDown: return PageDown;
-        case Qt::Key_Shift: return Shift;
-        case Qt::Key_Control: return Control;
-        case Qt::Key_Alt: return Alt;
-        case Qt::Key_Space: return Space;
-        default: return 0;
+        case Qt::Key_Enter:
+            return Enter;
+        case Qt::Key_Escape:
+            return Escape;
+        case Qt::Key_Backspace:
+            return Back;
+        case Qt::Key_Delete:
+            return Delete;
+        case Qt::Key_Insert:
+            return Insert;
+        case Qt::Key_Home:
+            return Home;
+        case Qt::Key_End:
+            return End;
+        case Qt::Key_Left:
+            return Left;
+        case Qt::Key_Up:
+            return Up;
+        case Qt::Key_Right:
+            return Right;
+        case Qt::Key_Down:
+            return Down;
+        case Qt::Key_PageUp:
+            return PageUp;
+        case Qt::Key_PageDown:
+            return PageDown;
+        case Qt::Key_Shift:
+            return Shift;
+        case Qt::Key_Control:
+            return Control;
+        case Qt::Key_Alt:
+            return Alt;
+        case Qt::Key_Space:
+            return Space;
+        default:
+            return 0;
     }
 }
 
@@ -149,7 +168,8 @@ public:
                 return inputMethod(static_cast<QWidget*>(o), static_cast<QInputMethodEvent*>(e));
             case QEvent::Close:
                 return close(static_cast<QWidget*>(o), e);
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -238,7 +258,7 @@ private:
         bool press = ke->type() == QEvent::KeyPress;
         bool commandKey = ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
         QString text = ke->text();
-        bool printable = !text.isEmpty() && text[0].isPrint() && !commandKey;
+        bool printable = !text.isEmpty() && (text[0].isSurrogate() || text[0].isPrint()) && !commandKey;
         int vk = vkOf(ke->key());
         if (vk == ui::key::Space && !commandKey) {
             // Space types a blank into what takes typing, and presses buttons.
@@ -301,7 +321,11 @@ void showFocus() {
     ui::Control* c = w->focusedControl();
     QWidget* target = c ? peerWidget(*c) : nullptr;
     if (!target) target = top;
-    if (QWidget* tl = target->window(); tl->isVisible() && !tl->isActiveWindow()) tl->activateWindow();
+    if (QWidget* tl = target->window(); tl->isVisible() && !tl->isActiveWindow()) {
+        tl->activateWindow();
+        // Platforms without a window manager (offscreen) take it from here.
+        if (!tl->isActiveWindow()) QApplication::setActiveWindow(tl);
+    }
     if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
     // Only an edit that the host switched the input method on for composes.
     bool edit = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target);
@@ -351,7 +375,9 @@ void pumpHost() {
     if (s.quitWhenNoWindows && !s.stepping && ui::openWindows().empty()) QCoreApplication::exit(0);
 }
 
-void setQuitWhenNoWindows(bool quit) { pump().quitWhenNoWindows = quit; }
+void setQuitWhenNoWindows(bool quit) {
+    pump().quitWhenNoWindows = quit;
+}
 
 void runModal(ui::Window& w) {
     auto& s = pump();

@@ -249,9 +249,9 @@ public:
         q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (e->toPlainText() != q) e->setPlainText(q);
         e->setVerticalScrollBarPolicy(model()->property("VScrollBar").toBoolean() ? Qt::ScrollBarAlwaysOn
-                                                                               : Qt::ScrollBarAlwaysOff);
+                                                                                  : Qt::ScrollBarAlwaysOff);
         e->setHorizontalScrollBarPolicy(model()->property("HScrollBar").toBoolean() ? Qt::ScrollBarAlwaysOn
-                                                                                 : Qt::ScrollBarAlwaysOff);
+                                                                                    : Qt::ScrollBarAlwaysOff);
         e->viewport()->setFocusPolicy(Qt::NoFocus);
     }
 };
@@ -306,7 +306,7 @@ public:
         }
         if (list_.selectedIndex() > 0) lw->setCurrentRow(list_.selectedIndex() - 1);
         lw->setVerticalScrollBarPolicy(model()->property("VScrollBar").toBoolean() ? Qt::ScrollBarAsNeeded
-                                                                               : Qt::ScrollBarAlwaysOff);
+                                                                                   : Qt::ScrollBarAlwaysOff);
     }
 
 private:
@@ -328,7 +328,7 @@ public:
         if (auto* cb = dynamic_cast<QCheckBox*>(b)) {
             cb->setTristate(model()->property("ThreeState").toBoolean());
             cb->setCheckState(model()->property("ThirdState").toBoolean() ? Qt::PartiallyChecked
-                              : model()->property("Checked").toBoolean() ? Qt::Checked
+                              : model()->property("Checked").toBoolean()  ? Qt::Checked
                                                                           : Qt::Unchecked);
         } else {
             b->setChecked(model()->property("Checked").toBoolean());
@@ -469,7 +469,9 @@ Peer* Peer::of(const QWidget* w) {
     return nullptr;
 }
 
-void Peer::apply() { applyCommon(true); }
+void Peer::apply() {
+    applyCommon(true);
+}
 
 void Peer::applyCommon(bool fillBackground) {
     auto* m = model();

@@ -1,11 +1,12 @@
 #include "host/qt/views.h"
 
+#include <QtWidgets/qdrawutil.h>
+
 #include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QVariant>
-#include <QtWidgets/qdrawutil.h>
 #include <algorithm>
 
 #include "host/core/runtime.h"
@@ -56,7 +57,8 @@ void drawBorder(QPainter& p, const QRect& r, int border, const QPalette& pal) {
         case 6:  // raised
             qDrawShadePanel(&p, r, pal, false, 2);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -158,7 +160,9 @@ std::function<dw::DataWindow*(ui::DataWindowControl&)>& resolver() {
 }
 }  // namespace
 
-void setDataWindowResolver(std::function<dw::DataWindow*(ui::DataWindowControl&)> r) { resolver() = std::move(r); }
+void setDataWindowResolver(std::function<dw::DataWindow*(ui::DataWindowControl&)> r) {
+    resolver() = std::move(r);
+}
 
 dw::DataWindow* engineOf(ui::DataWindowControl& c) {
     if (resolver())
@@ -167,6 +171,18 @@ dw::DataWindow* engineOf(ui::DataWindowControl& c) {
 }
 
 namespace {
+
+// A number written in a property ("12639424", "6"), 0 when it is none.
+long number(const String& s) {
+    try {
+        return std::stol(s.bytes());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+ui::Color colorOf(const String& s) {
+    return static_cast<ui::Color>(number(s));
+}
 
 class DataWindowWidget : public QWidget {
 public:
@@ -236,7 +252,7 @@ protected:
         QColor back = palette().color(QPalette::Base);
         if (def) {
             String c = dw::evaluateProperty(def->datawindow.textOr("color"), *e, 0);
-            if (!c.empty()) back = toQColor(static_cast<ui::Color>(Value(c).toLong()));
+            if (!c.empty() && !isTransparent(colorOf(c))) back = toQColor(colorOf(c));
         }
         p.fillRect(inner, back);
         if (def) {
@@ -260,8 +276,8 @@ private:
                 // Band colour per row, then the band's objects.
                 if (const auto* b = def.band("detail")) {
                     String c = dw::evaluateProperty(b->attrs.textOr("color"), e, row);
-                    if (!c.empty() && b->attrs.has("color"))
-                        p.fillRect(QRect(0, y, width(), detail), toQColor(static_cast<ui::Color>(Value(c).toLong())));
+                    if (!c.empty() && b->attrs.has("color") && !isTransparent(colorOf(c)))
+                        p.fillRect(QRect(0, y, width(), detail), toQColor(colorOf(c)));
                 }
                 paintBand(p, e, def, "detail", row, y);
                 y += detail;
@@ -284,14 +300,17 @@ private:
             if (!vis.empty() && vis == String("0")) continue;
             QRect r = pixelRect(o.x(), o.y(), o.width(), o.height()).translated(0, top);
             QColor text = Qt::black;
-            if (o.attrs.has("color")) text = toQColor(static_cast<ui::Color>(Value(prop(e, o, "color", row)).toLong()));
+            if (o.attrs.has("color")) text = toQColor(colorOf(prop(e, o, "color", row)));
             bool opaque = o.attrs.has("background.mode") && prop(e, o, "background.mode", row) == String("0");
-            if (opaque && o.attrs.has("background.color"))
-                p.fillRect(r, toQColor(static_cast<ui::Color>(Value(prop(e, o, "background.color", row)).toLong())));
+            if (opaque && o.attrs.has("background.color") &&
+                !isTransparent(colorOf(prop(e, o, "background.color", row))))
+                p.fillRect(r, toQColor(colorOf(prop(e, o, "background.color", row))));
             p.setPen(text);
             p.setFont(fontOf(o.font()));
-            int align = Value(prop(e, o, "alignment", row)).toInteger();
-            Qt::Alignment a = (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft) |
+            int align = static_cast<int>(number(prop(e, o, "alignment", row)));
+            Qt::Alignment a = (align == 1   ? Qt::AlignRight
+                               : align == 2 ? Qt::AlignHCenter
+                                            : Qt::AlignLeft) |
                               Qt::AlignVCenter;
             switch (o.kind) {
                 case dw::ObjectKind::Text:
@@ -341,8 +360,7 @@ private:
                 case dw::ObjectKind::RoundRectangle:
                 case dw::ObjectKind::Ellipse: {
                     p.setPen(pen(e, o, row));
-                    if (o.attrs.has("brush.color"))
-                        p.setBrush(toQColor(static_cast<ui::Color>(Value(prop(e, o, "brush.color", row)).toLong())));
+                    if (o.attrs.has("brush.color")) p.setBrush(toQColor(colorOf(prop(e, o, "brush.color", row))));
                     if (o.kind == dw::ObjectKind::Ellipse)
                         p.drawEllipse(r);
                     else
@@ -350,16 +368,17 @@ private:
                     p.setBrush(Qt::NoBrush);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             String border = prop(e, o, "border", row);
-            if (!border.empty()) drawBorder(p, r, Value(border).toInteger(), palette());
+            if (!border.empty()) drawBorder(p, r, static_cast<int>(number(border)), palette());
         }
     }
 
     QPen pen(dw::DataWindow& e, const dw::DwObject& o, long row) {
-        QColor c = toQColor(static_cast<ui::Color>(Value(prop(e, o, "pen.color", row)).toLong()));
-        int w = std::max(1, xPixels(Value(prop(e, o, "pen.width", row)).toLong()));
+        QColor c = toQColor(colorOf(prop(e, o, "pen.color", row)));
+        int w = std::max(1, xPixels(number(prop(e, o, "pen.width", row))));
         return QPen(c, w);
     }
 
@@ -370,8 +389,8 @@ private:
     }
 
     static bool sameBand(const std::string& objectBand, std::string_view band) {
-        return QString::fromStdString(objectBand).compare(QString::fromUtf8(band.data(), qsizetype(band.size())),
-                                                          Qt::CaseInsensitive) == 0;
+        return QString::fromStdString(objectBand)
+                   .compare(QString::fromUtf8(band.data(), qsizetype(band.size())), Qt::CaseInsensitive) == 0;
     }
 
     ui::DataWindowControl& control_;
