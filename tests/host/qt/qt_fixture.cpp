@@ -13,8 +13,9 @@ QApplication& app() {
     static char name[] = "test_host_qt";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: Qt's own statics go first at exit.
+    static auto* a = new QApplication(argc, argv);
+    return *a;
 }
 
 std::vector<std::string>& log() {
