@@ -56,6 +56,8 @@
 
 #include "host/core/object.h"
 #include "host/dw/buffer.h"
+#include "host/dw/definition.h"
+#include "host/dw/expression.h"
 
 namespace host::dw {
 
@@ -80,12 +82,22 @@ public:
 // The name of the object behind a dwo argument ("" for none).
 std::string dwoName(const Value& dwo);
 
-class DataWindow {
+class DataWindow : public RowContext {
 public:
     DataWindow();
-    virtual ~DataWindow();
+    ~DataWindow() override;
     DataWindow(const DataWindow&) = delete;
     DataWindow& operator=(const DataWindow&) = delete;
+
+    // --- the DataWindow object
+    // The object registered under `name` (the DataObject property): its
+    // columns, tab order, validation rules, update table, sort and filter.
+    // 1, or -1 when there is no such object (the DataWindow is then empty).
+    int setDataObject(std::string_view name);
+    // The same from a definition at hand.
+    void setDefinition(std::shared_ptr<const Definition> definition);
+    const Definition* definition() const { return definition_.get(); }
+    const std::string& dataObject() const { return dataObject_; }
 
     // --- the object's columns and where events go
     void setColumns(std::vector<ColumnSpec> columns);  // drops every row
@@ -107,7 +119,7 @@ public:
     int deleteRow(long row);
     int reset();
     int resetUpdate();
-    long rowCount() const { return static_cast<long>(buffers_.primary.size()); }
+    long rowCount() const override { return static_cast<long>(buffers_.primary.size()); }
     long filteredCount() const { return static_cast<long>(buffers_.filter.size()); }
     long deletedCount() const { return static_cast<long>(buffers_.deleted.size()); }
     long modifiedCount() const;
@@ -140,6 +152,29 @@ public:
     // Column 0 is the row's status. -1 cast to ItemStatus never appears: a bad row or column gives NotModified.
     ItemStatus getItemStatus(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary) const;
     int setItemStatus(long row, const ColumnRef& c, BufferKind b, ItemStatus status);
+
+    // --- sort, filter, find
+    // Criteria such as "cdid A, cdname D", "#2 D", or expressions; null
+    // items sort first either way, strings in the Chinese collation.
+    int setSort(const String& criteria);
+    int sort();
+    const String& sortCriteria() const { return sortText_; }
+    // A boolean expression; the empty text removes the filter.
+    int setFilter(const String& expression);
+    int filter();
+    const String& filterExpression() const { return filterText_; }
+    // The first row from `start` to `end` (backwards when end < start) for
+    // which the expression is true; 0 when none, -1 for a bad expression.
+    long find(const String& expression, long start, long end) const;
+    // The value of an expression for a row of the primary buffer.
+    EvalResult evaluate(const String& expression, long row) const;
+
+    // --- RowContext
+    long currentRow() const override { return currentRow_; }
+    int columnIndex(std::string_view name) const override { return columnNumber(ColumnRef(name)); }
+    Value columnValue(int column, long row) const override;
+    std::optional<Value> computeValue(std::string_view name, long row) const override;
+    String lookupDisplay(int column, long row) const override;
 
     // --- the edit over the current cell
     String getText() const { return edit_.text; }
@@ -205,6 +240,11 @@ protected:
 
     std::vector<ColumnSpec> columns_;
     Buffers buffers_;
+    std::shared_ptr<const Definition> definition_;
+    std::string dataObject_;
+    String sortText_, filterText_;
+    // Rows an expression sees instead of the primary buffer (while filtering).
+    const std::vector<const Row*>* view_ = nullptr;
     PowerObject* target_ = nullptr;
     std::string updateTable_;
     uint64_t nextId_ = 1;
