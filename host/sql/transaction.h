@@ -170,8 +170,8 @@ public:
     void setProfile(Profile p);
 
     // Where a "DataBaseFile" value (a Windows path) lies on this machine.
-    // The default maps "Z:\a\b" to "/a/b" and takes a path without a drive
-    // as it is; the Windows stand-in installs its own drive mapping.
+    // The default is the Windows stand-in's drive mapping (host/win32/paths.h:
+    // Z: is the Linux root); a resolver set here replaces it.
     using PathResolver = std::function<std::optional<std::filesystem::path>(const String&)>;
     static void setPathResolver(PathResolver r);
     static std::optional<std::filesystem::path> resolvePath(const String& windowsPath);

@@ -66,7 +66,7 @@ TEST_F(Connect, FailuresGiveANegativeCodeAndAClearTextWithoutThePassword) {
     ASSERT_EQ(1, win32::RegistrySet("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources", "NOFILE", "x"));
     registerDsn("OTHERDRIVE", db_);
     ASSERT_EQ(1, win32::RegistrySet("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\OTHERDRIVE", "DataBaseFile",
-                                    "C:\\shop\\moravine.db"));
+                                    "Q:\\shop\\moravine.db"));
 
     // Another program holds the database file locked.
     sqlite3* holder = nullptr;
@@ -86,7 +86,7 @@ TEST_F(Connect, FailuresGiveANegativeCodeAndAClearTextWithoutThePassword) {
         {"NOFILE", "dovre", secret, "names no database file"},
         {"JUNK", "dovre", secret, "not a database"},
         {"LOCKED", "dovre", secret, "locked"},
-        {"OTHERDRIVE", "dovre", secret, "C:\\shop"},
+        {"OTHERDRIVE", "dovre", secret, "Q:\\shop"},
         {"MORAVINE", "dovre", "tulmobarK", "Invalid user ID or password"},
         {"MORAVINE", "DOVRE", secret, "Invalid user ID or password"},
         {"MORAVINE", "dovre", "", "Invalid user ID or password"},
