@@ -259,7 +259,13 @@ int Transaction::fail(int dbCode, const String& text) {
     SQLCode = -1;
     SQLNRows = 0;
     SQLDBCode = dbCode;
-    SQLErrText = scrubbed(text, LogPass);
+    // Neither password ever shows, whatever the database echoes back.
+    String t = scrubbed(text, LogPass);
+    if (auto cs = dbparmValue(DBParm, "ConnectString")) {
+        auto keys = parseConnectString(*cs);
+        if (auto it = keys.find("PWD"); it != keys.end()) t = scrubbed(t, it->second);
+    }
+    SQLErrText = t;
     return -1;
 }
 

@@ -113,6 +113,11 @@ TEST_F(Connect, FailuresGiveANegativeCodeAndAClearTextWithoutThePassword) {
     EXPECT_FALSE(fs::exists(dir_ / "missing.db"));
     EXPECT_FALSE(fs::exists(dir_ / "missing.db-journal"));
 
+    // Nor does a database error that echoes the password back.
+    auto& tx = connected();
+    EXPECT_EQ(-1, tx.executeImmediate("SELECT tulmobark FROM cd"));
+    EXPECT_EQ(std::string::npos, tx.SQLErrText.toUtf8().find(secret)) << tx.SQLErrText.toUtf8();
+
     Transaction other;
     other.DBMS = "Sybase";
     other.DBParm = connectString(secret);
