@@ -44,7 +44,10 @@
 // it. Several may be open at once. OPEN of an open cursor, and FETCH or
 // CLOSE of one that is not open, give -1. COMMIT and ROLLBACK close every
 // open cursor of the transaction (as the rental engine does by default): a
-// FETCH after them gives -1 until the cursor is opened again.
+// FETCH after them gives -1 until the cursor is opened again. The query
+// runs at OPEN, so a failing query fails the OPEN; a FETCH that fails gives
+// -1 once and the cursor then has no further row (100), so that a loop that
+// waits for 100 ends.
 //
 // DISCONNECT commits what is pending, then closes the connection.
 // Destroying a connected transaction without DISCONNECT commits nothing.

@@ -99,6 +99,25 @@ TEST_F(Embedded, CursorsRunToHundredAndRefuseSteppingOutOfOrder) {
     EXPECT_FALSE(bad.isOpen());
 }
 
+TEST_F(Embedded, WritesBetweenFetchesStayPendingAndTheCursorReadsOn) {
+    auto& tx = connected(false);
+    auto& c = tx.declare("c_ids", "SELECT id FROM cd ORDER BY id");
+    Value id = Value(String());
+    ASSERT_EQ(0, c.open());
+    int rows = 0;
+    while (c.fetch({&id}) == 0) {
+        ++rows;
+        ASSERT_EQ(0, tx.execute("INSERT INTO note (n, body) VALUES (:n, :b)", {Value(int32_t{rows}), id}))
+            << tx.SQLErrText.toUtf8();
+    }
+    EXPECT_EQ(100, tx.SQLCode);
+    EXPECT_EQ(3, rows);
+    EXPECT_EQ(0, c.close());
+    EXPECT_EQ("0", committed("SELECT count(*) FROM note"));
+    ASSERT_EQ(0, tx.commit());
+    EXPECT_EQ("A1,B2,C3", committed("SELECT group_concat(body) FROM (SELECT body FROM note ORDER BY n)"));
+}
+
 TEST_F(Embedded, CommitAndRollbackCloseOpenCursors) {
     for (bool commit : {true, false}) {
         auto& tx = connected();
