@@ -93,6 +93,14 @@ TEST_F(Embedded, CursorsRunToHundredAndRefuseSteppingOutOfOrder) {
     EXPECT_EQ(0, a.close());
     EXPECT_EQ(-1, a.close());
     EXPECT_EQ(-1, tx.fetch("c_none", {&id}));
+    // A FETCH that fails gives -1 once, then the end: a loop waiting for 100 ends.
+    ASSERT_EQ(0, tx.execute("INSERT INTO note (n, body) VALUES (1, '2003/05/01'), (2, 'no date'), (3, '2003/05/03')"));
+    auto& dates = tx.declare("c_dates", "SELECT DATE(body) FROM note");
+    ASSERT_EQ(0, dates.open());
+    EXPECT_EQ(0, dates.fetch({&id}));
+    EXPECT_EQ(-1, dates.fetch({&id}));
+    EXPECT_EQ(100, dates.fetch({&id}));
+    EXPECT_EQ(0, dates.close());
     // A cursor over a failing query fails at OPEN and stays closed.
     auto& bad = tx.declare("c_bad", "SELECT nothing FROM nowhere");
     EXPECT_EQ(-1, bad.open());
