@@ -59,6 +59,10 @@
 #include "host/dw/definition.h"
 #include "host/dw/expression.h"
 
+namespace host::sql {
+class Transaction;
+}
+
 namespace host::dw {
 
 // A column named by number (from 1) or by name.
@@ -153,6 +157,25 @@ public:
     ItemStatus getItemStatus(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary) const;
     int setItemStatus(long row, const ColumnRef& c, BufferKind b, ItemStatus status);
 
+    // --- the database
+    // The transaction Retrieve and Update use (not owned); 1.
+    int setTransObject(sql::Transaction* transaction);
+    sql::Transaction* transObject() const { return trans_; }
+    // The rows of the retrieve statement with its arguments, in the order
+    // the object declares them. retrievestart returning 1 retrieves
+    // nothing (-1), 2 keeps the rows there are. The object's filter and
+    // sort, or those set since, are applied. An object without a retrieve
+    // statement ends empty (0). The number of rows, or -1 (dberror raised).
+    long retrieve(const std::vector<Value>& arguments = {});
+    // Writes the changes to the update table: deletes, then the changed
+    // and new rows in row order, by the table's key (SQLite's rowid where
+    // the object and the table name no key). The pending edit is accepted
+    // first when `accept`; updatestart returning 1 skips the update and
+    // leaves the changes (-1). A failed statement raises dberror and undoes
+    // what this update wrote; 1 on success, when the statuses are reset
+    // unless `resetFlags` is false.
+    int update(bool accept = true, bool resetFlags = true);
+
     // --- sort, filter, find
     // Criteria such as "cdid A, cdname D", "#2 D", or expressions; null
     // items sort first either way, strings in the Chinese collation.
@@ -232,6 +255,10 @@ protected:
     int firstTabColumn() const;
     std::vector<int> tabColumns() const;
     void storeItem(Row& r, int col, Value v);
+    int sortRows();    // sort without touching the current row
+    int filterRows();  // filter without touching the current row
+    std::vector<int> keyColumns() const;
+    static std::string dbColumn(const ColumnSpec& c);  // the column part of its database name
     std::unique_ptr<Row> newRow();
     Row* rowFor(long row, BufferKind b);
     const Row* rowFor(long row, BufferKind b) const;
@@ -241,6 +268,7 @@ protected:
     std::vector<ColumnSpec> columns_;
     Buffers buffers_;
     std::shared_ptr<const Definition> definition_;
+    sql::Transaction* trans_ = nullptr;
     std::string dataObject_;
     String sortText_, filterText_;
     // Rows an expression sees instead of the primary buffer (while filtering).

@@ -192,6 +192,11 @@ void DataWindow::settleCurrentRow(bool rowsReplaced) {
         target = 1;
     if (target != currentRow_) {
         changeRow(target, false);
+    } else if (rowsReplaced && target > 0) {
+        // New rows under the same number: the row focus moved all the same.
+        raise("rowfocuschanging", {Value(int32_t(target)), Value(int32_t(target))});
+        loadEdit();
+        raise("rowfocuschanged", {Value(int32_t(target))});
     } else if (target > 0) {
         // Same number, maybe another row under it.
         const Row* r = rowFor(target, BufferKind::Primary);
