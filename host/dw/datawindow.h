@@ -58,6 +58,7 @@
 #include "host/dw/buffer.h"
 #include "host/dw/definition.h"
 #include "host/dw/expression.h"
+#include "host/dw/layout.h"
 
 namespace host::sql {
 class Transaction;
@@ -230,6 +231,33 @@ public:
     // Rows the control shows at once, for ScrollToRow; 0 when unknown.
     void setVisibleRowCount(long n) { visibleRows_ = n; }
 
+    // --- layout and the pointer (layout units, relative to the control)
+    void setViewSize(int width, int height);
+    int viewWidth() const { return viewWidth_; }
+    int viewHeight() const { return viewHeight_; }
+    int bandHeight(std::string_view band) const;  // as the object defines it; 0 when it has none
+    // Detail rows that fit between header and footer (at least 1).
+    long visibleRowCount() const;
+    // The bands as they lie now: header, the visible detail rows, summary, footer.
+    std::vector<BandArea> bandAreas() const;
+    HitTest hitTest(int x, int y) const;
+    // GetObjectAtPointer: "name<TAB>row" for the object under the pointer
+    // (a header object gives the first visible row), "" over nothing.
+    String getObjectAtPointer() const;
+    int pointerX() const { return pointerX_; }
+    int pointerY() const { return pointerY_; }
+    // The person's pointer: moves raise the user event bound to
+    // pbm_mousemove or pbm_dwnmousemove (flags, xpos, ypos in pixels); a
+    // press raises clicked(xpos, ypos, row, dwo) and then, unless clicked
+    // returned 1, moves the focus to the row and column clicked; a release
+    // raises the user event bound to pbm_lbuttonup or pbm_dwnlbuttonup.
+    void pointerMove(int x, int y, uint32_t flags = 0);
+    void pointerPress(int x, int y, uint32_t flags = 1);
+    void pointerRelease(int x, int y, uint32_t flags = 0);
+    // What a front end paints: every visible object with its property
+    // expressions evaluated for its row, in band and source order.
+    std::vector<DrawItem> drawItems() const;
+
     // Raises an event on the target: its result as a long, 0 when the target has no such event.
     long raise(std::string_view event, Args args);
     // The name of the target's user event bound to a notification ("" when none).
@@ -280,6 +308,8 @@ protected:
     int currentColumn_ = 0;
     long firstVisible_ = 1;
     long visibleRows_ = 0;
+    int viewWidth_ = 0, viewHeight_ = 0;
+    int pointerX_ = -1, pointerY_ = -1;
 
     struct Edit {
         uint64_t rowId = 0;  // the row the text belongs to

@@ -241,8 +241,8 @@ int DataWindow::scrollToRow(long row) {
     row = std::clamp<long>(row, 1, count);
     if (row < firstVisible_)
         firstVisible_ = row;
-    else if (visibleRows_ > 0 && row >= firstVisible_ + visibleRows_)
-        firstVisible_ = row - visibleRows_ + 1;
+    else if (row >= firstVisible_ + visibleRowCount())
+        firstVisible_ = row - visibleRowCount() + 1;
     if (row == currentRow_) return 1;
     return setRow(row);
 }
