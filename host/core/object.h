@@ -219,6 +219,11 @@ public:
     // Calls the event or function at a slot (from 1) of this object's class.
     Value callSlot(int slot, Args& args);
 
+    // A pointer to this object for object references (Value::object,
+    // Message.PowerObjectParm). Works for objects held as members too
+    // (controls): references to them go invalid when they are destroyed.
+    std::shared_ptr<PowerObject> objectPtr();
+
     // Instance variables reached by name (the runtime's dynamic access).
     Value* variable(std::string_view name);
     void setVariable(std::string_view name, Value v);

@@ -54,8 +54,8 @@ Window::~Window() = default;
 
 BusyGuard::BusyGuard(Window* w) {
     if (!w) return;
-    w_ = std::static_pointer_cast<Window>(w->shared_from_this());
-    ++w_->busy_;
+    w_ = std::static_pointer_cast<Window>(w->weak_from_this().lock());
+    if (w_) ++w_->busy_;
 }
 
 BusyGuard::~BusyGuard() {
@@ -301,9 +301,11 @@ int closeWindow(Window& w, const Value* result) {
                     if (isNumericType(result->type())) m.doubleParm = result->toDouble();
             }
         }
-        // A child window goes with its parent.
+        // Child, popup and response windows go with the window that opened them.
         for (auto& other : openWindows())
-            if (other.get() != &w && other->parentWindow() == &w) closeWindow(*other, nullptr);
+            if (other.get() != &w && other->parentWindow() == &w && other->windowType() != WindowType::Main &&
+                other->windowType() != WindowType::MDI && other->windowType() != WindowType::MDIHelp)
+                closeWindow(*other, nullptr);
         fire(w, "close");
         w.state_ = Window::State::Closed;
         w.focus_.reset();

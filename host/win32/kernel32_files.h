@@ -1,13 +1,12 @@
 #pragma once
 // kernel32's file, folder and disk entries as the host's stand-ins,
 // registered in host::ExternalRegistry under "kernel32" when the library
-// loads: GetModuleFileNameA, GetCurrentDirectoryA, CreateDirectoryA,
-// RemoveDirectoryA, GetTempPathA, GetWindowsDirectoryA, GetSystemDirectoryA,
+// loads: CreateDirectoryA,
+// RemoveDirectoryA, GetTempPathA, GetSystemDirectoryA,
 // SetFileAttributesA, GetFileAttributesA, CopyFileA, MoveFileA, MoveFileExA,
 // DeleteFileA, GetDiskFreeSpaceA, GetVolumeInformationA, GetDriveTypeA and
-// GetLastError. The folder entries (temporary, Windows and system folders,
-// the current folder, GetLastError) give way to other stand-ins of the same
-// entry points where those exist.
+// GetLastError. The current and Windows folders and the program file are
+// kernel32_dirs.h's.
 #include <cstdint>
 #include <filesystem>
 
@@ -21,8 +20,7 @@ namespace host::win32 {
 std::filesystem::path programPath();
 void setProgramPath(const std::filesystem::path& path);
 
-// The Windows folders of the stand-in: C:\WINDOWS and C:\WINDOWS\SYSTEM on drive C.
-String windowsDirectory();
+// The system folder: SYSTEM inside the Windows directory (paths.h).
 String systemDirectory();
 
 // MoveFileEx flags.

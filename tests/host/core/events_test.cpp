@@ -166,6 +166,10 @@ TEST_F(Events, WordAndLongFillTheMessageObject) {
     EXPECT_EQ(trace,
               (std::vector<std::string>{"args 7,-9 message 7,-9", "args 1,2 message 1,2", "args 3,4 message 3,4"}));
     EXPECT_EQ(host::message().property("LongParm").toLong(), 4);
+    // Left out, the arguments take their initial values; the Message object keeps its own.
+    trace.clear();
+    a->triggerEvent("ue_wordlong");
+    EXPECT_EQ(trace, (std::vector<std::string>{"args 0,0 message 3,4"}));
     host::message().setProperty("stringparm", Value("2024/01/31"));
     EXPECT_EQ(host::message().StringParm.toUtf8(), "2024/01/31");
 }
@@ -289,5 +293,32 @@ TEST_F(Events, PostedEventsReachMemberObjectsAndSkipDestroyedOnes) {
     gone.reset();
     EventQueue::instance().runPosted();
     EXPECT_EQ(trace, (std::vector<std::string>{"posted:member"}));
+}
+}  // namespace
+
+namespace {
+TEST_F(Events, RunTimeErrorOutsideAnyEventIsReportedNotThrownOutOfTheLoop) {
+    auto& q = EventQueue::instance();
+    q.postInput([] { throw host::RuntimeError::nullObjectReference(); });
+    q.postInput([] { note("next input"); });
+    q.runAll();
+    EXPECT_EQ(trace, (std::vector<std::string>{"reported 2", "next input"}));
+    ASSERT_EQ(host::runtimeErrors().size(), 1u);
+    EXPECT_EQ(host::runtimeErrors()[0].text, "Null object reference");
+}
+}  // namespace
+
+namespace {
+TEST_F(Events, ReferencesToMemberObjectsGoInvalidWithThem) {
+    struct Window {
+        n_evt_target control;
+    };
+    auto w = std::make_unique<Window>();
+    host::message().PowerObjectParm = Value::object(w->control.objectPtr());
+    EXPECT_EQ(host::message().PowerObjectParm.toObject().get(), &w->control);
+    w.reset();
+    EXPECT_EQ(host::message().PowerObjectParm.toObject(), nullptr);
+    auto owned = target("owned");
+    EXPECT_EQ(owned->objectPtr(), owned);
 }
 }  // namespace
