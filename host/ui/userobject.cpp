@@ -23,7 +23,7 @@ UserObject::~UserObject() {
 }
 
 win32::HWND UserObject::handle() {
-    if (kind_ != UserObjectKind::ExternalVisual) return 0;
+    if (kind_ != UserObjectKind::ExternalVisual) return GraphicObject::handle();
     if (!proc_) {
         proc_ = win32::createWindowOfClass(windowClassName().toUtf8());
         if (!proc_) return 0;

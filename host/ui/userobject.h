@@ -27,8 +27,9 @@ public:
     String windowClassName() const { return property("ClassName").toString(); }
 
     // The runtime's Handle(): for an external visual object, the window of
-    // its class, made on first use (0 when the class is not registered).
-    win32::HWND handle();
+    // its class, made on first use (0 when the class is not registered);
+    // for the other kinds the model's own handle.
+    win32::HWND handle() override;
     win32::WindowProc* windowProc() { return proc_.get(); }
     // Tells the external window its size in pixels.
     void realize();

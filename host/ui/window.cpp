@@ -7,7 +7,9 @@
 #include "host/core/names.h"
 #include "host/core/runtime.h"
 #include "host/ui/controls.h"
+#include "host/ui/input.h"
 #include "host/ui/userobject.h"
+#include "host/win32/user32.h"
 
 namespace host::ui {
 
@@ -64,6 +66,35 @@ const bool kHooksInstalled = [] {
         for (auto it = all.rbegin(); it != all.rend(); ++it) Close(**it);
     };
     h.destroyAllWindows = [] { closeAllWindows(false); };
+    // Another copy of the program asks for one of our windows.
+    win32::setActivationHook([](const win32::ActivationRequest& r) {
+        for (auto& w : openWindows()) {
+            if (w->handle() != r.window) continue;
+            if (r.kind == win32::ActivationRequest::Show) {
+                if (r.showCommand == 0) {
+                    w->setVisible(false);
+                    return;
+                }
+                w->setVisible(true);
+                // SW_SHOWMINIMIZED, SW_MINIMIZE and the like; SW_SHOWMAXIMIZED; otherwise normal.
+                int16_t state = r.showCommand == 2 || r.showCommand == 6 || r.showCommand == 7 ? 2
+                                : r.showCommand == 3                                          ? 1
+                                                                                               : 0;
+                w->setProperty("WindowState", Value(state));
+            }
+            activate(*w);
+            return;
+        }
+    });
+    // keybd_event: a synthetic key reaches the active window as a key would.
+    win32::setKeyInputHook([](const win32::KeyInput& k) {
+        if (Window* w = activeWindow()) {
+            if (k.keyUp)
+                keyUp(*w, k.virtualKey);
+            else
+                keyDown(*w, k.virtualKey);
+        }
+    });
     return true;
 }();
 }  // namespace
@@ -90,6 +121,12 @@ Window::Window() {
 }
 
 Window::~Window() = default;
+
+bool Window::setProperty(std::string_view name, Value v) {
+    bool ok = store(name, std::move(v));
+    if (ok && published_ && sameName(name, "Title")) win32::setTopLevelWindowTitle(handle(), title());
+    return ok;
+}
 
 BusyGuard::BusyGuard(Window* w) {
     if (!w) return;
@@ -215,6 +252,10 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     {
         BusyGuard busy(w.get());
         fire(*w, "create");
+        if (w->isTopLevel()) {
+            win32::publishTopLevelWindow(w->handle(), w->title(), w->classInfo()->name);
+            w->published_ = true;
+        }
         fireConstructors(*w);
         if (w->isOpen()) fire(*w, "open");
         if (w->isOpen()) {
@@ -291,6 +332,10 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     if (w->state_ == Window::State::Destroyed) return;
     w->destroyPending_ = false;
     w->state_ = Window::State::Destroyed;
+    if (w->published_) {
+        win32::withdrawTopLevelWindow(w->handle());
+        w->published_ = false;
+    }
     {
         ++w->busy_;  // the destroy scripts must not destroy it again
         w->triggerEvent("destroy");
@@ -369,6 +414,8 @@ void closeAllWindows(bool withEvents) {
         } else {
             (*it)->state_ = Window::State::Destroyed;
             (*it)->destroyPending_ = false;
+            if ((*it)->published_) win32::withdrawTopLevelWindow((*it)->handle());
+            (*it)->published_ = false;
         }
     }
     t.open.clear();

@@ -33,6 +33,10 @@ public:
     ~Window() override;
 
     Window* window() override { return this; }
+    // A published window's new Title reaches the window list of user32.
+    bool setProperty(std::string_view name, Value v) override;
+    // Top-level windows (all but child windows) are published for FindWindowA.
+    bool isTopLevel() const { return windowType() != WindowType::Child; }
     WindowType windowType() const { return static_cast<WindowType>(property("WindowType").toInteger()); }
     void setWindowType(WindowType t) { setProperty("WindowType", Value(static_cast<int16_t>(t))); }
     String title() const { return property("Title").toString(); }
@@ -77,6 +81,7 @@ private:
     int32_t pointerX_ = 0, pointerY_ = 0;
     int busy_ = 0;
     bool destroyPending_ = false;
+    bool published_ = false;
 };
 
 // Counts the window as busy while the host runs one of its events.
