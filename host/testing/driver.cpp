@@ -14,12 +14,15 @@ Driver::Driver() : dialogs_(std::make_shared<ui::ScriptedDialogs>()) {
     ui::setDialogProvider(dialogs_);
     auto ended = ended_;
     ui::setApplicationEndHook([ended] { *ended = true; });
+    auto urls = urls_;
+    ui::setUrlOpener([urls](const String& u) { urls->push_back(u.toUtf8()); });
 }
 
 Driver::~Driver() {
     ui::setApplicationEndHook(nullptr);
     Application::hooks().ended = nullptr;
     ui::setModalDriver(nullptr);
+    ui::setUrlOpener(nullptr);
     ui::closeAllWindows();
     EventQueue::instance().clear();
     ui::clearKeyboard();

@@ -47,6 +47,18 @@ StaticHyperLink::StaticHyperLink() {
     declare("Underline", Value(true));
 }
 
+namespace {
+std::function<void(const String&)>& urlOpener() {
+    static std::function<void(const String&)> f;
+    return f;
+}
+}  // namespace
+
+void setUrlOpener(std::function<void(const String& url)> opener) { urlOpener() = std::move(opener); }
+void openUrl(const String& url) {
+    if (!url.empty() && urlOpener()) urlOpener()(url);
+}
+
 GroupBox::GroupBox() {
     declare("Text", Value(String()));
     declareFont();

@@ -142,8 +142,11 @@ void releaseMouse(Window& w, int32_t x, int32_t y) {
         dw->release(lx, ly);
     else if (dynamic_cast<ListControl*>(pressed.get()) || dynamic_cast<EditControl*>(pressed.get()))
         return;  // lists and edits have no clicked of their own
-    else
+    else {
         fire(*pressed, "clicked");
+        if (auto* link = dynamic_cast<StaticHyperLink*>(pressed.get()); link && link->window() == &w)
+            openUrl(link->url());
+    }
 }
 
 void pressMouse(Control& c) {

@@ -87,9 +87,9 @@ public:
     virtual bool typeText(const String& s);
     // The edit text of the current cell (the engine's edit control).
     virtual String editText() const { return editText_; }
-    // AcceptText: 1, or -1 when the pending edit is refused.
+    // AcceptText: 1, or -1 when the pending edit is refused. Losing the
+    // focus accepts nothing, as in the runtime: scripts call AcceptText.
     virtual int AcceptText() { return 1; }
-    void beforeLoseFocus() override { AcceptText(); }
 
 protected:
     String editText_;

@@ -225,6 +225,18 @@ HOST_REGISTER_CLASS_AS(ui::Tab, "w_fix`tab_1", "tab", [](host::ClassBuilder<ui::
     fixture::logged(b, {"selectionchanging", "selectionchanged"});
 });
 
+TEST(Buttons, AClickOnAStaticHyperLinkOpensItsUrl) {
+    host::testing::Driver drv;
+    auto win = std::make_shared<ui::Window>();
+    auto link = win->createControl<ui::StaticHyperLink>("statichyperlink", "shl_1");
+    link->resize(1056, 96);
+    link->setText("Email:shop@example.com");
+    link->setProperty("URL", Value("mailto:shop@example.com"));
+    EXPECT_EQ(link->property("PointerName").toString(), String("HyperLink!"));
+    drv.click(*link);
+    EXPECT_EQ(drv.openedUrls(), std::vector<std::string>{"mailto:shop@example.com"});
+}
+
 TEST(Tabs, SelectTabAsksSelectionChangingFirst) {
     fixture::reset();
     auto win = std::make_shared<ui::Window>();
