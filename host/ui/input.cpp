@@ -26,9 +26,10 @@ bool contains(const Control& c, int32_t x, int32_t y) {
     return x >= cx && y >= cy && x < cx + c.width() && y < cy + c.height();
 }
 
+// Disabled controls are passed over, as the mouse passes through them.
 Control* hit(const GraphicObject& parent, int32_t x, int32_t y) {
     for (auto& c : parent.controls()) {
-        if (!c->visible() || !contains(*c, x, y)) continue;
+        if (!c->visible() || !c->enabled() || !contains(*c, x, y)) continue;
         if (auto* tab = dynamic_cast<Tab*>(c.get())) {
             if (auto* page = tab->page(tab->selectedTab()))
                 if (auto* inner = hit(*page, x, y)) return inner;
@@ -207,7 +208,8 @@ void keyDown(Window& w, int vk) {
             }
             if (w.isDestroyed() || w.focusedControl() != target) return;
             if (isButton(target)) {
-                clickButton(w, *target);
+                // A button whose class takes its own keys has had Enter in its key event.
+                if (!boundToNotification(*target, "pbm_keydown")) clickButton(w, *target);
                 return;
             }
             // The default button is clicked where the focus is: it does not move.

@@ -26,8 +26,8 @@ void setKeyState(int vk, bool down);
 void clearKeyboard();
 
 // The control under a point of the window (layout units, window
-// coordinates): the first visible control in creation order whose
-// rectangle holds the point, searched into containers; nullptr for none.
+// coordinates): the first visible and enabled control in creation order
+// whose rectangle holds the point, searched into containers; nullptr for none.
 Control* controlAt(Window& w, int32_t x, int32_t y);
 
 // Mouse. A press moves the focus (losefocus, modified, getfocus) and raises
