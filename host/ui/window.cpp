@@ -24,6 +24,7 @@ struct WindowTable {
     std::function<void()> endHook;
     std::function<void(Window&)> modalDriver;
     MessageParms parms;
+    std::vector<WindowListener*> listeners;
 };
 WindowTable& table() {
     static WindowTable t;
@@ -32,6 +33,22 @@ WindowTable& table() {
 }  // namespace
 
 MessageParms& messageParms() { return table().parms; }
+
+void addWindowListener(WindowListener* l) {
+    auto& v = table().listeners;
+    if (l && std::find(v.begin(), v.end(), l) == v.end()) v.push_back(l);
+}
+void removeWindowListener(WindowListener* l) {
+    auto& v = table().listeners;
+    v.erase(std::remove(v.begin(), v.end(), l), v.end());
+}
+namespace {
+template <class F>
+void tellListeners(F f) {
+    auto copy = table().listeners;
+    for (auto* l : copy) f(*l);
+}
+}  // namespace
 
 namespace {
 // OpenWithParm and CloseWithReturn hand their value over in the Message object.
@@ -184,6 +201,7 @@ public:
             auto keepOld = old->weak_from_this().lock();
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->beforeLoseFocus();
             w.focus_.reset();
+            tellListeners([&](WindowListener& l) { l.focusMoved(w, nullptr); });
             fire(*old, "losefocus");
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->afterLoseFocus();
             // A script of the old control moved the focus itself: that stands.
@@ -191,6 +209,7 @@ public:
         }
         if (!to || w.isDestroyed()) return 1;
         w.focus_ = std::static_pointer_cast<Control>(to->shared_from_this());
+        tellListeners([&](WindowListener& l) { l.focusMoved(w, to); });
         fire(*to, "getfocus");
         return 1;
     }
@@ -257,9 +276,11 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
             w->published_ = true;
         }
         fireConstructors(*w);
+        tellListeners([&](WindowListener& l) { l.windowCreated(*w); });
         if (w->isOpen()) fire(*w, "open");
         if (w->isOpen()) {
             w->state_ = Window::State::Open;
+            tellListeners([&](WindowListener& l) { l.windowActivated(*w); });
             fire(*w, "activate");
         }
         if (w->isOpen() && !w->focusedControl()) {
@@ -321,6 +342,7 @@ bool activate(Window& w) {
     if (cur.get() == &w) return true;
     if (cur && cur->isOpen()) fire(*cur, "deactivate");
     t.active = std::static_pointer_cast<Window>(w.shared_from_this());
+    tellListeners([&](WindowListener& l) { l.windowActivated(w); });
     fire(w, "activate");
     return true;
 }
@@ -344,6 +366,7 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     }
     auto& t = table();
     t.open.erase(std::remove(t.open.begin(), t.open.end(), w), t.open.end());
+    tellListeners([&](WindowListener& l) { l.windowDestroyed(*w); });
     std::function<void(GraphicObject&)> detach = [&](GraphicObject& g) {
         for (auto& c : g.controls()) detach(*c);
         for (auto& c : g.controls()) c->setParentObject(nullptr);

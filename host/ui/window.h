@@ -141,6 +141,20 @@ int moveFocus(Window& w, Control* to);
 // run never hangs.
 void setModalDriver(std::function<void(Window&)> driver);
 
+// A front end's view of the windows: told when one is created (its
+// controls exist, its open event has not run), activated, when the focus
+// moves, and when one is destroyed. Listeners are not owned.
+class WindowListener {
+public:
+    virtual ~WindowListener() = default;
+    virtual void windowCreated(Window& w) { (void)w; }
+    virtual void windowActivated(Window& w) { (void)w; }
+    virtual void focusMoved(Window& w, Control* focus) { (void)w, (void)focus; }
+    virtual void windowDestroyed(Window& w) { (void)w; }
+};
+void addWindowListener(WindowListener* l);
+void removeWindowListener(WindowListener* l);
+
 // Closes and destroys every open window without asking: with their close,
 // destroy and destructor events (test teardown), or without any (Halt).
 void closeAllWindows(bool withEvents = true);

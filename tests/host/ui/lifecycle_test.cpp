@@ -170,6 +170,23 @@ TEST_F(Lifecycle, TheApplicationEndsWithItsLastWindowOrWhenItsOpenLeavesNone) {
     EXPECT_TRUE(none.ended());
 }
 
+TEST_F(Lifecycle, AFrontEndListenerSeesWindowsComeAndGo) {
+    struct Listener : ui::WindowListener {
+        Log seen;
+        void windowCreated(ui::Window& w) override {
+            seen.push_back("created " + w.className() + " controls " + std::to_string(w.controls().size()));
+        }
+        void windowActivated(ui::Window& w) override { seen.push_back("activated " + w.className()); }
+        void focusMoved(ui::Window&, ui::Control* c) override { seen.push_back("focus " + (c ? c->objectName() : "-")); }
+        void windowDestroyed(ui::Window& w) override { seen.push_back("destroyed " + w.className()); }
+    } l;
+    ui::addWindowListener(&l);
+    ui::Window* w = drv.open("w_fix");
+    ui::Close(*w);
+    ui::removeWindowListener(&l);
+    EXPECT_EQ(l.seen, (Log{"created w_fix controls 10", "activated w_fix", "focus sle_1", "destroyed w_fix"}));
+}
+
 TEST_F(Lifecycle, OpenWithParmAndCloseWithReturnFillTheMessageParameters) {
     fixture::hooks()["w_reply.open"] = [](host::PowerObject& self, host::Args&) {
         EXPECT_EQ(ui::messageParms().stringParm, host::String("问"));
