@@ -63,8 +63,8 @@ public:
     // Keyboard: to the focused control of the active window.
     void keyDown(int vk);
     void keyUp(int vk);
-    void key(int vk);                 // down and up
-    void key(int modifier, int vk);   // Shift, Control or Alt held around vk
+    void key(int vk);                // down and up
+    void key(int modifier, int vk);  // Shift, Control or Alt held around vk
     void tab() { key(ui::key::Tab); }
     void backTab() { key(ui::key::Shift, ui::key::Tab); }
     void enter() { key(ui::key::Enter); }

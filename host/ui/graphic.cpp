@@ -40,11 +40,13 @@ public:
                 lParam = Value(String::fromBytes(t));
                 return static_cast<int32_t>(t.size());
             }
-            case kGetTextLength: return static_cast<int32_t>(o_.property(textProp).toString().size());
+            case kGetTextLength:
+                return static_cast<int32_t>(o_.property(textProp).toString().size());
             case kClose:
                 if (auto* w = dynamic_cast<Window*>(&o_)) Close(*w);
                 return 0;
-            default: return 0;
+            default:
+                return 0;
         }
     }
 
@@ -93,7 +95,9 @@ bool GraphicObject::hasProperty(std::string_view name) const {
     return false;
 }
 
-bool GraphicObject::setProperty(std::string_view name, Value v) { return store(name, std::move(v)); }
+bool GraphicObject::setProperty(std::string_view name, Value v) {
+    return store(name, std::move(v));
+}
 
 bool GraphicObject::store(std::string_view name, Value v) {
     for (auto& [n, cur] : props_) {
@@ -232,8 +236,7 @@ char Control::accelerator() const {
 std::string runtimeKindOf(const PowerObject& o) {
     const ClassInfo* last = nullptr;
     for (const ClassInfo* c = o.classInfo(); c; c = c->ancestor()) {
-        if (sameName(c->name, "graphicobject") || sameName(c->name, "windowobject") ||
-            sameName(c->name, "dragobject"))
+        if (sameName(c->name, "graphicobject") || sameName(c->name, "windowobject") || sameName(c->name, "dragobject"))
             break;
         last = c;
     }

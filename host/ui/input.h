@@ -15,9 +15,9 @@ namespace host::ui {
 
 // Virtual-key codes, as the runtime's key codes compare with them.
 namespace key {
-constexpr int LButton = 1, RButton = 2, Back = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18,
-              Escape = 27, Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38,
-              Right = 39, Down = 40, Insert = 45, Delete = 46, F1 = 112;
+constexpr int LButton = 1, RButton = 2, Back = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18, Escape = 27,
+              Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
+              Insert = 45, Delete = 46, F1 = 112;
 }
 
 // The runtime's KeyDown(keycode): true while that key is held.

@@ -32,7 +32,9 @@ WindowTable& table() {
 }
 }  // namespace
 
-MessageParms& messageParms() { return table().parms; }
+MessageParms& messageParms() {
+    return table().parms;
+}
 
 void addWindowListener(WindowListener* l) {
     auto& v = table().listeners;
@@ -95,7 +97,7 @@ const bool kHooksInstalled = [] {
                 w->setVisible(true);
                 // SW_SHOWMINIMIZED, SW_MINIMIZE and the like; SW_SHOWMAXIMIZED; otherwise normal.
                 int16_t state = r.showCommand == 2 || r.showCommand == 6 || r.showCommand == 7 ? 2
-                                : r.showCommand == 3                                          ? 1
+                                : r.showCommand == 3                                           ? 1
                                                                                                : 0;
                 w->setProperty("WindowState", Value(state));
             }
@@ -115,8 +117,12 @@ const bool kHooksInstalled = [] {
     return true;
 }();
 }  // namespace
-void setApplicationEndHook(std::function<void()> hook) { table().endHook = std::move(hook); }
-void setModalDriver(std::function<void(Window&)> driver) { table().modalDriver = std::move(driver); }
+void setApplicationEndHook(std::function<void()> hook) {
+    table().endHook = std::move(hook);
+}
+void setModalDriver(std::function<void(Window&)> driver) {
+    table().modalDriver = std::move(driver);
+}
 
 Window::Window() {
     declare("Title", Value(String()));
@@ -227,7 +233,9 @@ Control* GetFocus() {
     return w ? w->focusedControl() : nullptr;
 }
 
-int moveFocus(Window& w, Control* to) { return FocusChange::move(w, to); }
+int moveFocus(Window& w, Control* to) {
+    return FocusChange::move(w, to);
+}
 
 // ---------------------------------------------------------------------------
 // Opening.
@@ -416,8 +424,12 @@ int closeWindow(Window& w, const Value* result) {
     return 1;
 }
 
-int Close(Window& w) { return closeWindow(w, nullptr); }
-int CloseWithReturn(Window& w, const Value& result) { return closeWindow(w, &result); }
+int Close(Window& w) {
+    return closeWindow(w, nullptr);
+}
+int CloseWithReturn(Window& w, const Value& result) {
+    return closeWindow(w, &result);
+}
 
 void closeAllWindows(bool withEvents) {
     auto& t = table();

@@ -125,13 +125,10 @@ TEST_F(Lists, ArrowKeysInTheClosedListMoveTheSelectionAndStopAtTheEnds) {
         Log fired;
     };
     const Case cases[] = {
-        {ui::key::Down, {"index 1 text 散租"}},  // nothing selected: the first item
-        {ui::key::Down, {"index 2 text 卡号"}},
-        {ui::key::Down, {}},  // the last item: no change, no event
-        {ui::key::Up, {"index 1 text 散租"}},
-        {ui::key::Up, {}},
-        {ui::key::Right, {"index 2 text 卡号"}},
-        {ui::key::Left, {"index 1 text 散租"}},
+        {ui::key::Down, {"index 1 text 散租"}},                        // nothing selected: the first item
+        {ui::key::Down, {"index 2 text 卡号"}},  {ui::key::Down, {}},  // the last item: no change, no event
+        {ui::key::Up, {"index 1 text 散租"}},    {ui::key::Up, {}},
+        {ui::key::Right, {"index 2 text 卡号"}}, {ui::key::Left, {"index 1 text 散租"}},
     };
     for (auto& c : cases) {
         log().clear();
@@ -326,7 +323,8 @@ TEST(Observers, APeerIsToldOfEveryPropertyChange) {
     e.move(10, 20);
     e.setProperty("TEXTCOLOR", Value(int32_t{255}));
     EXPECT_FALSE(e.setProperty("NoSuchProperty", Value(1)));
-    EXPECT_EQ(peer.seen, (std::vector<std::string>{"sle_1.Text", "sle_1.Text", "sle_1.X", "sle_1.Y", "sle_1.TextColor"}));
+    EXPECT_EQ(peer.seen,
+              (std::vector<std::string>{"sle_1.Text", "sle_1.Text", "sle_1.X", "sle_1.Y", "sle_1.TextColor"}));
     EXPECT_EQ(e.property("x").toLong(), 10);  // names without regard to case
     e.removeObserver(&peer);
 }

@@ -42,14 +42,8 @@ TEST_F(Focus, PressMovesFocusPostedEventsRunBeforeTheRelease) {
         Log afterRelease;  // then the release input
     };
     const Case cases[] = {
-        {"cb_ok",
-         {"sle_1.losefocus", "sle_1.modified", "cb_ok.getfocus"},
-         {"sle_1.ue_posted"},
-         {"cb_ok.clicked"}},
-        {"dw_1",
-         {"sle_1.losefocus", "sle_1.modified", "dw_1.getfocus", "dw_1.clicked"},
-         {"sle_1.ue_posted"},
-         {}},
+        {"cb_ok", {"sle_1.losefocus", "sle_1.modified", "cb_ok.getfocus"}, {"sle_1.ue_posted"}, {"cb_ok.clicked"}},
+        {"dw_1", {"sle_1.losefocus", "sle_1.modified", "dw_1.getfocus", "dw_1.clicked"}, {"sle_1.ue_posted"}, {}},
         {"st_1", {"sle_1.losefocus", "sle_1.modified", "st_1.getfocus"}, {"sle_1.ue_posted"}, {"st_1.clicked"}},
     };
     for (const auto& cs : cases) {
@@ -95,13 +89,18 @@ TEST_F(Focus, ProgramCallsFireOnlyWhatTheRuntimeFires) {
         Log fired;
     };
     const Case cases[] = {
-        {"SetFocus after typing", true, [&] { c("sle_2").setFocus(); },
+        {"SetFocus after typing",
+         true,
+         [&] { c("sle_2").setFocus(); },
          {"sle_1.losefocus", "sle_1.modified", "sle_2.getfocus"}},
         {"SetFocus without typing", false, [&] { c("sle_2").setFocus(); }, {"sle_1.losefocus", "sle_2.getfocus"}},
-        {"SetFocus to a control of tab order 0", false, [&] { c("sle_0").setFocus(); },
+        {"SetFocus to a control of tab order 0",
+         false,
+         [&] { c("sle_0").setFocus(); },
          {"sle_1.losefocus", "sle_0.getfocus"}},
         {"SetFocus to the focused control", true, [&] { sle1.setFocus(); }, {}},
-        {"Text after typing clears modified", true,
+        {"Text after typing clears modified",
+         true,
          [&] {
              sle1.setText("x");
              c("sle_2").setFocus();

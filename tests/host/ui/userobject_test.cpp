@@ -76,7 +76,9 @@ TEST(PictureButton, EnterAndArrowsGoToTheButtonsKeyEvent) {
     ASSERT_EQ(drv.focusName(), "command_button");
     fixture::hooks()["command_button.keydown"] = [](host::PowerObject& self, host::Args& a) {
         switch (a[0].toLong()) {
-            case ui::key::Enter: self.triggerEvent("clicked"); break;
+            case ui::key::Enter:
+                self.triggerEvent("clicked");
+                break;
             case ui::key::Down:
                 host::win32::keybd_event(9, 0, 0, 0);
                 host::win32::keybd_event(9, 0, 2, 0);
