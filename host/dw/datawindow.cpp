@@ -84,7 +84,9 @@ void DataWindow::setDefinition(std::shared_ptr<const Definition> definition) {
             c.key = tc.key;
             c.identity = tc.identity;
             c.updatable = tc.updatable && !tc.dbname.empty();
-            if (const DwObject* o = definition_->columnObject(id)) c.tabOrder = o->tabOrder();
+            // 32766 is how the source writes "no tab order".
+            if (const DwObject* o = definition_->columnObject(id))
+                c.tabOrder = o->tabOrder() >= 32766 ? 0 : o->tabOrder();
             c.initial = initialValue(c, tc.initial);
             if (!tc.validation.empty()) {
                 String rule = tc.validation;
