@@ -142,7 +142,11 @@ struct DwObject {
     int y1() const { return attrs.integer("y1"); }
     int x2() const { return attrs.integer("x2"); }
     int y2() const { return attrs.integer("y2"); }
-    int tabOrder() const { return attrs.integer("tabsequence"); }
+    // 0 when the Tab key skips the object (the source writes 32766 for that).
+    int tabOrder() const {
+        int t = attrs.integer("tabsequence");
+        return t == 32766 ? 0 : t;
+    }
     int alignment() const { return attrs.integer("alignment"); }  // 0 left, 1 right, 2 center, 3 justify
     PropertyValue property(std::string_view attr) const { return PropertyValue::split(attrs.textOr(attr)); }
     PropertyValue border() const { return property("border"); }  // 0 none, 1 shadow, 2 box, 5 lowered, 6 raised
