@@ -103,6 +103,9 @@ struct Table {
     TableColumn* column(std::string_view name);
     std::vector<std::string> keyColumns() const;
     bool hasRetrieve() const { return !retrieve.empty(); }
+    // The SQL of the retrieve statement: the statement itself, or the SQL that
+    // a PBSELECT(...) stands for; `error` says why a PBSELECT could not be read.
+    host::String selectSql(std::string* error = nullptr) const;
 };
 
 enum class ObjectKind {

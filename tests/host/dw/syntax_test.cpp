@@ -189,3 +189,32 @@ TEST(Syntax, ErrorsNameThePlace) {
         }
     }
 }
+
+TEST(Syntax, PbSelectGivesItsSql) {
+    struct Case {
+        const char* pbselect;
+        const char* sql;
+    } cases[] = {
+        {"PBSELECT( VERSION(400) TABLE(NAME=\"cdrentinfo\" ) COLUMN(NAME=\"cdrentinfo.rentnumber\") "
+         "COLUMN(NAME=\"cdrentinfo.id\")) ",
+         "SELECT cdrentinfo.rentnumber, cdrentinfo.id FROM cdrentinfo"},
+        {"PBSELECT( VERSION(400) DISTINCT () TABLE(NAME=\"a\" ) TABLE(NAME=\"b\" ) COLUMN(NAME=\"a.x\") "
+         "JOIN (LEFT=\"a.id\" OP =\"=\"RIGHT=\"b.id\" ) WHERE( EXP1 =\"a.k\" OP =\"=\" EXP2 =\":as_k\" LOGIC =\"or\" ) "
+         "WHERE( EXP1 =\"a.n\" OP =\"like\" EXP2 =\"'%中%'\" ) ORDER(NAME=\"a.x\" ASC=no ) "
+         "ARG(NAME = \"as_k\" TYPE = string) )",
+         "SELECT DISTINCT a.x FROM a, b WHERE a.id = b.id AND (a.k = :as_k or a.n like '%中%') ORDER BY a.x DESC"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        auto sql = sqlFromPbSelect(host::String(c.pbselect), &err);
+        ASSERT_TRUE(sql) << err;
+        EXPECT_EQ(sql->toUtf8(), c.sql);
+    }
+    std::string err;
+    EXPECT_FALSE(sqlFromPbSelect(host::String("PBSELECT( TABLE(NAME=\"a\" )"), &err));
+    EXPECT_NE(err.find("unclosed"), std::string::npos);
+    // A plain statement is its own SQL, character for character.
+    Table t;
+    t.retrieve = host::String("  select a\r\n from b ");
+    EXPECT_EQ(t.selectSql(), t.retrieve);
+}
