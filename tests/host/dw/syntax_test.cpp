@@ -51,10 +51,16 @@ void expectRoundTrip(const Definition& d, const std::string& what) {
 
 TEST(Syntax, EveryShippedSourceRoundTrips) {
     int seen = 0;
-    for (const auto& e : fs::recursive_directory_iterator(PROJECT_SOURCE_DIR)) {
+    for (auto it = fs::recursive_directory_iterator(PROJECT_SOURCE_DIR); it != fs::recursive_directory_iterator();
+         ++it) {
+        const auto& e = *it;
+        std::string leaf = e.path().filename().string();
+        if (e.is_directory() && (leaf.rfind("build", 0) == 0 || leaf.rfind(".", 0) == 0)) {
+            it.disable_recursion_pending();  // build trees and tool folders ship nothing
+            continue;
+        }
         if (!e.is_regular_file() || e.path().extension() != ".srd") continue;
         std::string rel = fs::relative(e.path(), PROJECT_SOURCE_DIR).string();
-        if (rel.rfind("build", 0) == 0 || rel.rfind(".git", 0) == 0) continue;
         ++seen;
         SCOPED_TRACE(rel);
         auto d = parseUtf8(readFile(e.path()));
