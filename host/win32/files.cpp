@@ -487,7 +487,9 @@ long FileRead(int file, Blob& data) {
     RuntimeFile* rf = runtimeFile(file);
     if (!rf) return -1;
     if (rf->mode == FileMode::StreamMode) {
-        long n = rf->file->read(data.bytes, kFileChunk);
+        std::string buf;
+        long n = rf->file->read(buf, kFileChunk);
+        if (n > 0) data.bytes = std::move(buf);
         return n == 0 ? -100 : n;
     }
     String s;

@@ -129,8 +129,8 @@ inline constexpr long kFileChunk = 32765;
 // File number (1 or more), or -1.
 int FileOpen(const String& name, FileMode mode = FileMode::LineMode, FileAccess access = FileAccess::Read,
              FileLockMode lock = FileLockMode::LockReadWrite, WriteMode write = WriteMode::Append);
-// Stream mode: up to 32,765 bytes appended to `data`; line mode: the next line
-// (without its end) replaces `data`. Bytes read, -100 at the end, -1 on error.
+// Stream mode: the next bytes, up to 32,765; line mode: the next line
+// without its end. They replace `data`. Bytes read, -100 at the end, -1 on error.
 long FileRead(int file, Blob& data);
 long FileRead(int file, String& data);
 // Stream mode: up to 32,765 bytes; line mode: the text and CR LF. Bytes written or -1.

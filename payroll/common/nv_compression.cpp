@@ -1,0 +1,316 @@
+#include "payroll/common/nv_compression.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "host/ui/messagebox.h"
+#include "host/win32/drives.h"
+#include "host/win32/files.h"
+
+namespace paydesk {
+using host::Args;
+using host::Blob;
+using host::String;
+using host::Type;
+using host::Value;
+
+namespace {
+// No honest stream inflates more than deflate's limit of about 1032 to 1;
+// a length field beyond that (with room for tiny streams) is damage.
+constexpr int64_t kMaxExpansion = 1032;
+constexpr int64_t kSlack = 65536;
+
+const host::ExternalDecl& compressDecl() {
+    static const host::ExternalDecl d{"compress",
+                                      "zlib.dll",
+                                      "compress",
+                                      {{Type::Blob, true}, {Type::Long, true}, {Type::Blob, true}, {Type::Long, false}},
+                                      Type::Long};
+    return d;
+}
+const host::ExternalDecl& uncompressDecl() {
+    static const host::ExternalDecl d{"uncompress",
+                                      "zlib.dll",
+                                      "uncompress",
+                                      {{Type::Blob, true}, {Type::Long, true}, {Type::Blob, true}, {Type::Long, false}},
+                                      Type::Long};
+    return d;
+}
+
+// zlib itself stands behind the "zlib.dll" entries. The sizes a caller
+// passes are held to its buffers, so a wrong length cannot overrun them.
+Value zlibEntry(Args& a, bool inflate) {
+    a.resize(4);
+    Blob dest = a[0].toBlob();
+    const Blob src = a[2].toBlob();
+    const int32_t want = a[1].toLong();
+    uLongf destLen = static_cast<uLongf>(std::clamp<int64_t>(want, 0, static_cast<int64_t>(dest.bytes.size())));
+    const uLong srcLen =
+        static_cast<uLong>(std::clamp<int64_t>(a[3].toLong(), 0, static_cast<int64_t>(src.bytes.size())));
+    auto* out = reinterpret_cast<Bytef*>(dest.bytes.data());
+    const auto* in = reinterpret_cast<const Bytef*>(src.bytes.data());
+    int rc = inflate ? ::uncompress(out, &destLen, in, srcLen) : ::compress(out, &destLen, in, srcLen);
+    a[0] = Value(std::move(dest));
+    a[1] = Value(static_cast<int32_t>(destLen));
+    return Value(static_cast<int32_t>(rc));
+}
+
+const bool zlibRegistered = [] {
+    auto& reg = host::ExternalRegistry::instance();
+    if (!reg.find("zlib", "compress")) reg.add("zlib", "compress", [](Args& a) { return zlibEntry(a, false); });
+    if (!reg.find("zlib", "uncompress")) reg.add("zlib", "uncompress", [](Args& a) { return zlibEntry(a, true); });
+    return true;
+}();
+
+void box(const char* title, const String& text) {
+    host::ui::MessageBox(String(title), text);
+}
+String number(int32_t n) {
+    return String(std::to_string(n));
+}
+
+// The runtime's BlobEdit: the bytes go in only where they fit whole.
+void blobEdit(std::string& blob, std::size_t at, const std::string& bytes) {
+    if (at + bytes.size() <= blob.size()) blob.replace(at, bytes.size(), bytes);
+}
+std::string longBytes(int32_t v) {
+    std::string b(4, '\0');
+    putLong(b, 0, v);
+    return b;
+}
+
+// Offset just past the last separator of a name in code page 936; a trail
+// byte that looks like "\" is no separator.
+std::size_t nameStart(const std::string& b) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (host::isLeadByte(c) && i + 1 < b.size()) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') start = i + 1;
+    }
+    return start;
+}
+}  // namespace
+
+nv_compression::nv_compression() {
+    constructor();
+}
+
+int32_t nv_compression::create() {
+    return constructor();
+}
+
+int32_t nv_compression::destroy() {
+    triggerEvent("destructor");
+    return 0;
+}
+
+int32_t nv_compression::constructor() {
+    // The host is a 32-bit Windows runtime as far as the libraries can tell.
+    ib_win32 = true;
+    return 0;
+}
+
+int32_t nv_compression::compress(Blob& dest, int32_t& destlen, Blob& src, int32_t srclen) {
+    Args a{Value(std::move(dest)), Value(destlen), Value(src), Value(srclen)};
+    Value r = host::callExternal(compressDecl(), a);
+    dest = a[0].toBlob();
+    destlen = a[1].toLong();
+    return r.toLong();
+}
+
+int32_t nv_compression::uncompress(Blob& dest, int32_t& destlen, Blob& src, int32_t srclen) {
+    Args a{Value(std::move(dest)), Value(destlen), Value(src), Value(srclen)};
+    Value r = host::callExternal(uncompressDecl(), a);
+    dest = a[0].toBlob();
+    destlen = a[1].toLong();
+    return r.toLong();
+}
+
+String nv_compression::siblingName(const String& name, const char* extension) {
+    const std::string& b = name.bytes();
+    const std::size_t start = nameStart(b);
+    const std::size_t dot = b.find('.', start);
+    std::string out = dot == std::string::npos ? b + "." : b.substr(0, dot + 1);
+    return String::fromBytes(out + extension);
+}
+
+String nv_compression::lastComponent(const String& name) {
+    return String::fromBytes(name.bytes().substr(nameStart(name.bytes())));
+}
+
+String nv_compression::folderPart(const String& name) {
+    return String::fromBytes(name.bytes().substr(0, nameStart(name.bytes())));
+}
+
+int16_t nv_compression::of_selectfile(String& as_filename) {
+    host::ui::FileDialogRequest req;
+    req.title = "选择文件";
+    host::ui::FileDialogAnswer ans = host::ui::dialogs().fileDialog(req);
+    if (ans.result <= 0) return -1;
+    as_filename = ans.path;
+    return 1;
+}
+
+int16_t nv_compression::of_alloc(int32_t al_len, Blob& abl_data) {
+    abl_data.bytes.assign(static_cast<std::size_t>(std::max(al_len, 0)), ' ');
+    return 1;
+}
+
+int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
+    using namespace host::win32;
+    const int file = FileOpen(as_filename, FileMode::StreamMode, FileAccess::Read, FileLockMode::LockReadWrite);
+    if (file <= 0) {
+        box("Error reading file", as_filename);
+        return -1;
+    }
+    const std::size_t before = abl_data.bytes.size();
+    Blob piece;
+    long n;
+    while ((n = FileRead(file, piece)) > 0) abl_data.bytes += piece.bytes;
+    FileClose(file);
+    if (n != -100) {
+        // A read error is no end of file: nothing half read is handed on.
+        abl_data.bytes.resize(before);
+        box("Error reading file", as_filename);
+        return -1;
+    }
+    return 1;
+}
+
+int16_t nv_compression::of_compress(String as_indicator, Blob& abl_data, Blob& abl_res) {
+    if (!ib_win32) {
+        box("压缩文件时出错", number(0));
+        return -1;
+    }
+    if (abl_data.bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max() / 2)) {
+        box("压缩文件时出错", number(Z_MEM_ERROR));
+        return -1;
+    }
+    const auto origlen = static_cast<int32_t>(abl_data.bytes.size());
+    // origlen + origlen * 0.01 + 12, the fraction dropped.
+    int32_t destlen = origlen + origlen / 100 + 12;
+    Blob temp;
+    of_alloc(destlen, temp);
+    const int32_t rc = compress(temp, destlen, abl_data, origlen);
+    if (rc != 0) {
+        box("压缩文件时出错", number(rc));
+        return -1;
+    }
+    Blob res;
+    of_alloc(static_cast<int32_t>(compression_header::kSize), res);
+    blobEdit(res.bytes, 0, as_indicator.bytes() + '\0');
+    blobEdit(res.bytes, compression_header::kSegmentsOffset, longBytes(1));
+    blobEdit(res.bytes, compression_header::kOriginalLengthOffset, longBytes(origlen));
+    blobEdit(res.bytes, compression_header::kCompressedLengthOffset, longBytes(destlen));
+    res.bytes.append(temp.bytes, 0, static_cast<std::size_t>(destlen));
+    abl_res = std::move(res);
+    return 1;
+}
+
+int16_t nv_compression::of_uncompress(String& as_indicator, Blob& abl_data, Blob& abl_res) {
+    if (!ib_win32) {
+        box("解压缩时出错", number(0));
+        return -1;
+    }
+    const std::string& in = abl_data.bytes;
+    if (in.size() < compression_header::kSize) {
+        box("解压缩时出错", number(Z_DATA_ERROR));
+        return -1;
+    }
+    std::string indicator = in.substr(0, compression_header::kIndicatorSize);
+    if (auto nul = indicator.find('\0'); nul != std::string::npos) indicator.resize(nul);
+    as_indicator = String::fromBytes(indicator);
+    int32_t destlen = getLong(in, compression_header::kOriginalLengthOffset);
+    Blob src{in.substr(compression_header::kSize)};
+    const auto srclen = static_cast<int32_t>(src.bytes.size());
+    if (destlen < 0 || destlen > kMaxExpansion * srclen + kSlack) {
+        box("解压缩时出错", number(Z_DATA_ERROR));
+        return -1;
+    }
+    try {
+        of_alloc(destlen, abl_res);
+    } catch (const std::bad_alloc&) {
+        box("解压缩时出错", number(Z_MEM_ERROR));
+        return -1;
+    }
+    // The result keeps the length of the header's field.
+    const int32_t rc = uncompress(abl_res, destlen, src, srclen);
+    if (rc != 0) {
+        box("解压缩时出错", number(rc));
+        return -1;
+    }
+    return 1;
+}
+
+int32_t nv_compression::of_writefile(String as_filename, Blob& abl_data) {
+    using namespace host::win32;
+    auto path = nativePath(as_filename);
+    std::unique_ptr<ReplacingWriter> w;
+    if (path && !path->empty()) w = ReplacingWriter::open(*path);
+    if (!w) {
+        box("保存文件时出错", as_filename);
+        return -1;
+    }
+    const auto total = static_cast<int64_t>(abl_data.bytes.size());
+    int64_t written = 0;
+    while (written < total) {
+        const auto n = std::min<int64_t>(kFileChunk, total - written);
+        if (!w->write(std::string_view(abl_data.bytes)
+                          .substr(static_cast<std::size_t>(written), static_cast<std::size_t>(n))))
+            return -1;  // the old file stays as it was
+        written += n;
+    }
+    if (!w->commit()) return -1;
+    return static_cast<int32_t>(written);
+}
+
+int16_t nv_compression::of_compressfile(String as_filename) {
+    Blob lbl_org, lbl_dest;
+    if (of_readfile(as_filename, lbl_org) < 0) return -1;
+    if (of_compress(as_filename, lbl_org, lbl_dest) < 0) return -1;
+    return of_writefile(siblingName(as_filename, "zli"), lbl_dest) < 0 ? -1 : 1;
+}
+
+int16_t nv_compression::of_uncompress_mem(Blob& abl_dest, String as_filename) {
+    Blob lbl_org;
+    String ls_filename;
+    if (of_readfile(as_filename, lbl_org) < 0) return -1;
+    return of_uncompress(ls_filename, lbl_org, abl_dest) < 0 ? -1 : 1;
+}
+
+int16_t nv_compression::of_uncompressfile(String as_filename) {
+    Blob lbl_org, lbl_dest;
+    if (of_readfile(as_filename, lbl_org) < 0) return -1;
+    // The copy goes beside the compressed file, never where its header points.
+    const String folder = folderPart(as_filename);
+    if (of_uncompress(as_filename, lbl_org, lbl_dest) < 0) return -1;
+    return of_writefile(folder + siblingName(lastComponent(as_filename), "txt"), lbl_dest) < 0 ? -1 : 1;
+}
+
+HOST_REGISTER_CLASS(nv_compression, "nonvisualobject", [](host::ClassBuilder<nv_compression>& c) {
+    (void)zlibRegistered;
+    c.event("create", &nv_compression::create);
+    c.event("destroy", &nv_compression::destroy);
+    c.event("constructor", &nv_compression::constructor);
+    c.function("of_selectfile", &nv_compression::of_selectfile);
+    c.function("of_alloc", &nv_compression::of_alloc);
+    c.function("of_readfile", &nv_compression::of_readfile);
+    c.function("of_compress", &nv_compression::of_compress);
+    c.function("of_uncompress", &nv_compression::of_uncompress);
+    c.function("of_writefile", &nv_compression::of_writefile);
+    c.function("of_compressfile", &nv_compression::of_compressfile);
+    c.function("of_uncompress_mem", &nv_compression::of_uncompress_mem);
+    c.function("of_uncompressfile", &nv_compression::of_uncompressfile);
+    c.function("compress", &nv_compression::compress);
+    c.function("uncompress", &nv_compression::uncompress);
+});
+
+}  // namespace paydesk
