@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "host/core/application.h"
+#include "host/core/message.h"
 
 namespace {
 using fixture::log;
@@ -25,8 +27,8 @@ public:
     w_kid() { setWindowType(ui::WindowType::Child); }
 };
 HOST_REGISTER_CLASS(w_kid, "window", [](host::ClassBuilder<w_kid>& b) { fixture::logged(b, {"open", "close"}); });
-class a_fix : public host::PowerObject {};
-HOST_REGISTER_CLASS(a_fix, "", [](host::ClassBuilder<a_fix>& b) { fixture::logged(b, {"open", "close"}); });
+class a_fix : public host::Application {};
+HOST_REGISTER_CLASS(a_fix, "application", [](host::ClassBuilder<a_fix>& b) { fixture::logged(b, {"open", "close"}); });
 
 Log without(const Log& l, const std::string& suffix) {
     Log r;
@@ -179,6 +181,7 @@ TEST_F(Lifecycle, OpenWithParmAndCloseWithReturnFillTheMessageParameters) {
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isDestroyed());  // Open of a response window returns once it is closed
     EXPECT_EQ(ui::messageParms().stringParm, host::String("答"));
+    EXPECT_EQ(host::message().StringParm, host::String("答"));
 }
 
 TEST_F(Lifecycle, AResponseWindowWaitsForTheModalDriver) {
