@@ -26,9 +26,9 @@ struct MessageBoxRequest {
 struct FileDialogRequest {
     bool save = false;
     String title;
-    String path;    // suggested path, by reference in the runtime
-    String file;    // suggested file name
-    String filter;  // "Text Files (*.txt),*.txt,All Files (*.*),*.*"
+    String path;      // suggested path, by reference in the runtime
+    String file;      // suggested file name
+    String filter;    // "Text Files (*.txt),*.txt,All Files (*.*),*.*"
     String initialDir;
 };
 struct FileDialogAnswer {
@@ -51,8 +51,8 @@ void setDialogProvider(std::shared_ptr<DialogProvider> provider);
 
 // The runtime's MessageBox(title, text, icon, buttons, default): runs the
 // provider inside the host's nested loop and returns the button pressed.
-int MessageBox(const String& title, const String& text, Icon icon = Icon::Information, Buttons buttons = Buttons::OK,
-               int defaultButton = 1);
+int MessageBox(const String& title, const String& text, Icon icon = Icon::Information,
+               Buttons buttons = Buttons::OK, int defaultButton = 1);
 
 // Test provider: answers queued in order (the default button when none is
 // queued), every box recorded.
