@@ -244,7 +244,19 @@ private:
         return n;
     }
 
+    // Bounds the nesting of parentheses, calls and prefixes, so that no text runs the stack out.
+    struct Depth {
+        Parser& p;
+        explicit Depth(Parser& parser) : p(parser) {
+            if (++p.depth_ > kMaxDepth) p.fail("the expression is nested too deeply");
+        }
+        ~Depth() { --p.depth_; }
+    };
+    static constexpr int kMaxDepth = 200;
+    int depth_ = 0;
+
     NodePtr parseOr() {
+        Depth guard(*this);
         NodePtr l = parseAnd();
         while (isWord("or")) {
             int pos = cur().pos;
@@ -266,6 +278,7 @@ private:
 
     NodePtr parseNot() {
         if (isWord("not")) {
+            Depth guard(*this);
             int pos = cur().pos;
             advance();
             return make(Op::Not, pos, {parseNot()});
@@ -356,6 +369,7 @@ private:
 
     NodePtr parseUnary() {
         if (isOp("-") || isOp("+")) {
+            Depth guard(*this);
             bool neg = cur().text == "-";
             int pos = cur().pos;
             advance();
@@ -757,6 +771,8 @@ ParseResult Expression::parse(const host::String& text) {
     } catch (const ParseFailure& f) {
         r.position = f.pos;
         r.error = "column " + std::to_string(f.pos + 1) + ": " + f.message;
+    } catch (const std::exception& e) {  // a number out of range, …
+        r.error = std::string("the expression cannot be read: ") + e.what();
     }
     return r;
 }
@@ -781,6 +797,9 @@ EvalResult Expression::evaluate(const RowContext& ctx, long row) const {
     } catch (const EvalError& err) {
         r.value = host::Null();
         r.error = err.message;
+    } catch (const std::exception& e) {  // from the context or the runtime: reported, never passed on
+        r.value = host::Null();
+        r.error = e.what();
     }
     return r;
 }

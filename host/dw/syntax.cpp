@@ -229,6 +229,11 @@ private:
 
     // Items up to the closing parenthesis (consumed).
     std::vector<Item> parseItems(std::size_t open, bool& commas) {
+        if (++depth_ > 100) fail("lists nested too deeply", open);
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
         std::vector<Item> items;
         while (true) {
             skipSpace();
@@ -267,6 +272,7 @@ private:
 
     std::string_view t_;
     std::size_t p_ = 0;
+    int depth_ = 0;
 };
 
 void writeItems(std::string& out, const std::vector<Item>& items, bool commas);

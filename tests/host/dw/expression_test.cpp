@@ -172,6 +172,13 @@ TEST(Expression, ParseErrorsHavePositions) {
         const char* text;
         int pos;
     } cases[] = {{"1 +", 3}, {"(1 + 2", 6}, {"'abc", 0}, {"a b", 2}, {"if(1,", 5}, {"1 ? 2", 2}, {"", 0}};
+    // Texts that are no expression at all, also pathological ones, give an error and no crash.
+    for (const std::string& text : {std::string(100000, '('), std::string(5000, '-') + "1", std::string("#99999999999"),
+                                    std::string("1e99999")}) {
+        ParseResult p = Expression::parse(host::String::fromBytes(text));
+        EXPECT_FALSE(p.ok()) << text.substr(0, 20);
+        EXPECT_FALSE(p.error.empty()) << text.substr(0, 20);
+    }
     for (const auto& c : cases) {
         ParseResult p = Expression::parse(host::String(c.text));
         EXPECT_FALSE(p.ok()) << c.text;

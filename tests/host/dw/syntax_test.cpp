@@ -224,3 +224,10 @@ TEST(Syntax, PbSelectGivesItsSql) {
     t.retrieve = host::String("  select a\r\n from b ");
     EXPECT_EQ(t.selectSql(), t.retrieve);
 }
+
+TEST(Syntax, DeepNestingIsRefused) {
+    std::string deep = "text(a=" + std::string(10000, '(') + ")";
+    auto r = parseSource(host::String::fromBytes(deep));
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error->message.find("nested too deeply"), std::string::npos);
+}
