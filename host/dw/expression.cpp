@@ -128,7 +128,7 @@ public:
                 while (true) {
                     if (p_ >= t_.size()) throw ParseFailure{"unterminated text", tok.pos};
                     unsigned char d = static_cast<unsigned char>(t_[p_]);
-                    if (host::isLeadByte(d) && p_ + 1 < t_.size()) {
+                    if (doubleByteAt(t_, p_)) {
                         p_ += 2;
                     } else if (d == '~') {
                         p_ += 2;
@@ -150,7 +150,7 @@ public:
                 std::size_t s = p_;
                 while (p_ < t_.size()) {
                     unsigned char d = static_cast<unsigned char>(t_[p_]);
-                    if (host::isLeadByte(d) && p_ + 1 < t_.size()) {
+                    if (doubleByteAt(t_, p_)) {
                         p_ += 2;
                     } else if (std::isalnum(d) || d == '_' || d == '$' || d == '#' || d == '%') {
                         ++p_;
@@ -863,7 +863,7 @@ host::String evaluateProperty(const host::String& raw, const RowContext& ctx, lo
     const std::string& b = raw.bytes();
     std::size_t tab = std::string::npos;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (host::isLeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             ++i;
         } else if (b[i] == '\t') {
             tab = i;
