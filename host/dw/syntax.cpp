@@ -281,7 +281,7 @@ private:
     int depth_ = 0;
 };
 
-void writeItems(std::string& out, const std::vector<Item>& items, bool commas);
+void writeItems(std::string& out, const std::vector<Item>& items, bool commas, const char* blank = " ");
 
 void writeValue(std::string& out, const Node& n) {
     switch (n.kind) {
@@ -301,9 +301,9 @@ void writeValue(std::string& out, const Node& n) {
     }
 }
 
-void writeItems(std::string& out, const std::vector<Item>& items, bool commas) {
+void writeItems(std::string& out, const std::vector<Item>& items, bool commas, const char* blank) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += commas ? "," : " ";
+        if (i > 0) out += commas ? "," : blank;
         if (!items[i].name.empty()) {
             out += items[i].name;
             out += '=';
@@ -432,7 +432,9 @@ host::String writeSource(const Source& s) {
     for (const auto& el : s.elements) {
         out += el.keyword;
         out += '(';
-        writeItems(out, el.items, el.commas);
+        // The table's columns and statements one to a line, as the painter writes them.
+        bool table = el.keyword == "table";
+        writeItems(out, el.items, el.commas, table ? "\r\n " : " ");
         out += ")\r\n";
     }
     return host::String::fromBytes(std::move(out));
