@@ -188,7 +188,12 @@ PropertyAnswer describeDataWindow(const Definition& d, const std::vector<std::st
     std::string rest = joinFrom(p, 1);
     const Table& t = d.table;
     if (rest == "column.count") return word(std::to_string(t.columns.size()));
-    if (rest == "table.select") return t.hasRetrieve() ? value(t.selectSql()) : noValue();
+    if (rest == "table.select") {
+        if (!t.hasRetrieve()) return noValue();
+        std::string err;
+        host::String sql = t.selectSql(&err);
+        return value(err.empty() ? sql : t.retrieve);  // a statement that cannot be read is shown as it stands
+    }
     if (rest == "table.updatetable") return t.updateTable.empty() ? noValue() : word(t.updateTable);
     if (rest == "table.updatewhere") return word(std::to_string(t.updateWhere));
     if (rest == "table.updatekeyinplace") return yesNo(t.updateKeyInPlace);
