@@ -3,6 +3,7 @@
 #include "host/dw/datawindow.h"
 
 #include "host/core/names.h"
+#include "host/dw/describe.h"
 #include "host/dw/library.h"
 
 namespace host::dw {
@@ -66,8 +67,30 @@ int DataWindow::setDataObject(std::string_view name) {
 
 void DataWindow::setDefinition(std::shared_ptr<const Definition> definition) {
     definition_ = std::move(definition);
+    ownDefinition_.reset();
     dataObject_ = definition_ ? definition_->name : std::string();
+    bindColumns(false);
+}
+
+String DataWindow::describe(std::string_view request) const {
+    if (!definition_) return String("!");
+    return ::host::dw::describe(*definition_, String::fromBytes(std::string(request)), this);
+}
+
+String DataWindow::modify(const String& request) {
+    if (!definition_) return String("No DataWindow object");
+    if (!ownDefinition_) {
+        ownDefinition_ = std::make_shared<Definition>(*definition_);
+        definition_ = ownDefinition_;
+    }
+    std::string error = ::host::dw::modify(*ownDefinition_, request);
+    bindColumns(true);
+    return String::fromBytes(error);
+}
+
+void DataWindow::bindColumns(bool keepRows) {
     std::vector<ColumnSpec> cols;
+    String sortText = sortText_, filterText = filterText_;
     updateTable_.clear();
     sortText_ = filterText_ = String();
     if (definition_) {
@@ -114,6 +137,13 @@ void DataWindow::setDefinition(std::shared_ptr<const Definition> definition) {
         updateTable_ = t.updateTable;
         sortText_ = t.attrs.textOr("sort");
         filterText_ = t.attrs.textOr("filter");
+    }
+    if (keepRows && cols.size() == columns_.size()) {
+        // Rows stay; what SetSort and SetFilter set stays too.
+        columns_ = std::move(cols);
+        sortText_ = sortText;
+        filterText_ = filterText;
+        return;
     }
     setColumns(std::move(cols));
     dwos_.clear();

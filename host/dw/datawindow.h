@@ -102,6 +102,10 @@ public:
     // The same from a definition at hand.
     void setDefinition(std::shared_ptr<const Definition> definition);
     const Definition* definition() const { return definition_.get(); }
+    // Describe and Modify on this DataWindow's own copy of its object. A
+    // Modify that keeps the number of columns keeps the rows.
+    String describe(std::string_view request) const override;
+    String modify(const String& request);
     const std::string& dataObject() const { return dataObject_; }
 
     // --- the object's columns and where events go
@@ -296,6 +300,8 @@ protected:
     std::vector<ColumnSpec> columns_;
     Buffers buffers_;
     std::shared_ptr<const Definition> definition_;
+    std::shared_ptr<Definition> ownDefinition_;  // set once Modify made a copy of the object
+    void bindColumns(bool keepRows);
     sql::Transaction* trans_ = nullptr;
     std::string dataObject_;
     String sortText_, filterText_;
