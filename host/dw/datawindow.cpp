@@ -77,13 +77,47 @@ String DataWindow::describe(std::string_view request) const {
     return ::host::dw::describe(*definition_, String::fromBytes(std::string(request)), this);
 }
 
-String DataWindow::modify(const String& request) {
-    if (!definition_) return String("No DataWindow object");
+Definition& DataWindow::ownDefinition() {
     if (!ownDefinition_) {
         ownDefinition_ = std::make_shared<Definition>(*definition_);
         definition_ = ownDefinition_;
     }
-    std::string error = ::host::dw::modify(*ownDefinition_, request);
+    return *ownDefinition_;
+}
+
+const CodeTable* DataWindow::codeTable(int col) const {
+    if (!definition_ || col < 1 || col > static_cast<int>(definition_->table.columns.size())) return nullptr;
+    const CodeTable& t = definition_->table.columns[static_cast<std::size_t>(col - 1)].values;
+    return t.empty() ? nullptr : &t;
+}
+
+int DataWindow::setValue(const ColumnRef& c, long index, const String& value) {
+    int col = columnNumber(c);
+    if (!col || !definition_ || index < 1) return -1;
+    const std::string& v = value.bytes();
+    auto tab = v.find('\t');
+    String display = tab == std::string::npos ? value : String::fromBytes(v.substr(0, tab));
+    String data = tab == std::string::npos ? value : String::fromBytes(v.substr(tab + 1));
+    return ownDefinition().table.columns[static_cast<std::size_t>(col - 1)].values.setValue(index, display, data) ? 1
+                                                                                                                  : -1;
+}
+
+int DataWindow::clearValues(const ColumnRef& c) {
+    int col = columnNumber(c);
+    if (!col || !definition_) return -1;
+    ownDefinition().table.columns[static_cast<std::size_t>(col - 1)].values.clear();
+    return 1;
+}
+
+String DataWindow::getValue(const ColumnRef& c, long index) const {
+    const CodeTable* t = codeTable(columnNumber(c));
+    if (!t) return {};
+    return t->getValue(index).value_or(String());
+}
+
+String DataWindow::modify(const String& request) {
+    if (!definition_) return String("No DataWindow object");
+    std::string error = ::host::dw::modify(ownDefinition(), request);
     bindColumns(true);
     return String::fromBytes(error);
 }
