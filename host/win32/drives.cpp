@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "host/win32/paths.h"
 #include "host/win32/xdg.h"
 
 namespace host::win32 {
@@ -42,54 +43,24 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::optional<uint32_t> typeNamed(std::string s) {
+std::string lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::optional<uint32_t> typeNamed(const std::string& s) {
     static const std::map<std::string, uint32_t> names = {{"removable", DriveRemovable},
                                                           {"fixed", DriveFixed},
                                                           {"remote", DriveRemote},
                                                           {"cdrom", DriveCdrom},
                                                           {"ramdisk", DriveRamdisk}};
-    auto it = names.find(s);
+    auto it = names.find(lower(s));
     if (it == names.end()) return std::nullopt;
     return it->second;
 }
 
-std::string foldAscii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-// Finds each component of the path under its real spelling where the given
-// one does not exist; the rest is kept as given.
-fs::path matchCase(const fs::path& p) {
-    std::error_code ec;
-    if (fs::exists(p, ec)) return p;
-    fs::path cur = p.root_path();
-    bool searching = true;
-    for (const auto& part : p.relative_path()) {
-        if (part == "." || part.empty()) continue;
-        fs::path next = cur / part;
-        if (searching && !fs::exists(next, ec)) {
-            searching = false;
-            const std::string want = foldAscii(part.string());
-            for (fs::directory_iterator it(cur.empty() ? fs::path(".") : cur, ec), end; !ec && it != end;
-                 it.increment(ec)) {
-                if (foldAscii(it->path().filename().string()) == want) {
-                    next = cur / it->path().filename();
-                    searching = true;
-                    break;
-                }
-            }
-        }
-        cur = next;
-    }
-    return cur;
-}
-
-// Where drive C: of the default table lives; created when first used.
-fs::path defaultCRoot() {
-    return hostDataDir() / "drive_c";
+void sortByLetter(std::vector<Drive>& v) {
+    std::sort(v.begin(), v.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 }  // namespace
 
@@ -104,16 +75,7 @@ DriveTable::DriveTable() {
 
 void DriveTable::reset() {
     drives_.clear();
-    Drive c;
-    c.letter = 'C';
-    c.root = defaultCRoot();
-    c.serial = serialOf(c.root);
-    drives_.push_back(c);
-    Drive z;
-    z.letter = 'Z';
-    z.root = "/";
-    z.serial = fsSerial("/");
-    drives_.push_back(z);
+    resetPathSettings();
     const fs::path ini = hostConfigDir() / "drives.ini";
     std::error_code ec;
     if (fs::exists(ini, ec)) load(ini);
@@ -131,7 +93,7 @@ bool DriveTable::load(const fs::path& iniFile) {
         if (line.front() == '[' && line.back() == ']') {
             std::string name = trim(line.substr(1, line.size() - 2));
             cur = nullptr;
-            if (name.size() >= 1 && isLetter(name[0]) && (name.size() == 1 || name.substr(1) == ":")) {
+            if (!name.empty() && isLetter(name[0]) && (name.size() == 1 || name.substr(1) == ":")) {
                 table.push_back(Drive{upper(name[0]), DriveFixed, {}, {}, 0, "NTFS"});
                 cur = &table.back();
             }
@@ -139,7 +101,7 @@ bool DriveTable::load(const fs::path& iniFile) {
         }
         auto eq = line.find('=');
         if (!cur || eq == std::string::npos) continue;
-        std::string key = foldAscii(trim(line.substr(0, eq)));
+        const std::string key = lower(trim(line.substr(0, eq)));
         std::string value = trim(line.substr(eq + 1));
         if (auto sc = value.find(" ;"); sc != std::string::npos) value = trim(value.substr(0, sc));
         if (key == "type") {
@@ -149,29 +111,34 @@ bool DriveTable::load(const fs::path& iniFile) {
         } else if (key == "volume") {
             cur->volumeName = String(value);
         } else if (key == "serial") {
-            cur->serial = static_cast<uint32_t>(std::stoul(value.empty() ? "0" : value, nullptr, 16));
+            try {
+                cur->serial = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
+            } catch (...) {
+            }
         } else if (key == "filesystem") {
             cur->fileSystem = String(value);
         }
     }
-    for (auto& d : table)
-        if (d.serial == 0 && !d.root.empty()) d.serial = serialOf(d.root);
+    for (const auto& d : table)
+        if (!d.root.empty()) setDriveFolder(d.letter, d.root);
     drives_ = std::move(table);
-    std::sort(drives_.begin(), drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    sortByLetter(drives_);
     return true;
 }
 
 void DriveTable::set(const Drive& drive) {
     Drive d = drive;
     d.letter = upper(d.letter);
-    remove(d.letter);
+    std::erase_if(drives_, [&](const Drive& x) { return x.letter == d.letter; });
+    setDriveFolder(d.letter, d.root);
     drives_.push_back(d);
-    std::sort(drives_.begin(), drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    sortByLetter(drives_);
 }
 
 void DriveTable::remove(char letter) {
     letter = upper(letter);
     std::erase_if(drives_, [&](const Drive& d) { return d.letter == letter; });
+    setDriveFolder(letter, {});
 }
 
 void DriveTable::clear() {
@@ -180,66 +147,44 @@ void DriveTable::clear() {
 
 std::optional<Drive> DriveTable::find(char letter) const {
     letter = upper(letter);
+    if (!isLetter(letter)) return std::nullopt;
+    auto folder = driveFolder(letter);
     for (const auto& d : drives_)
-        if (d.letter == letter) return d;
-    return std::nullopt;
+        if (d.letter == letter) {
+            Drive r = d;
+            r.root = folder ? *folder : fs::path();
+            if (r.serial == 0 && !r.root.empty()) r.serial = fsSerial(r.root);
+            return r;
+        }
+    if (!folder) return std::nullopt;
+    Drive r;
+    r.letter = letter;
+    r.root = *folder;
+    // The Linux root answers with its file system's id; a folder of ours with one made from its name.
+    r.serial = *folder == fs::path("/") ? fsSerial(*folder) : serialOf(*folder);
+    return r;
 }
 
 std::vector<Drive> DriveTable::all() const {
-    return drives_;
+    std::vector<Drive> r;
+    for (char l = 'A'; l <= 'Z'; ++l)
+        if (auto d = find(l)) r.push_back(*d);
+    return r;
 }
 
 std::optional<fs::path> nativePath(const String& windows) {
-    std::string p = gbkToUtf8(windows.bytes());
-    // Only after the conversion: a trail byte of a double-byte character may be 0x5C.
-    std::replace(p.begin(), p.end(), '\\', '/');
-    if (p.rfind("//", 0) == 0) return std::nullopt;  // network paths are not served
-    std::error_code ec;
-    fs::path base;
-    std::string rest;
-    if (p.size() >= 2 && isLetter(p[0]) && p[1] == ':') {
-        auto d = DriveTable::instance().find(p[0]);
-        if (!d || d->root.empty()) return std::nullopt;
-        if (d->letter == 'C' && d->root == defaultCRoot()) fs::create_directories(d->root, ec);
-        base = d->root;
-        rest = p.substr(2);
-    } else if (!p.empty() && p[0] == '/') {
-        // The root of the current folder's drive.
-        auto cwdWin = windowsPath(fs::current_path(ec));
-        auto d = cwdWin.size() >= 2 ? DriveTable::instance().find(cwdWin.bytes()[0]) : std::nullopt;
-        base = d && !d->root.empty() ? d->root : fs::path("/");
-        rest = p;
-    } else {
-        if (p.empty()) return fs::path();
-        return matchCase(fs::current_path(ec) / p);
-    }
-    while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
-    return matchCase(rest.empty() ? base : base / rest);
+    fs::path p = toNativePath(windows);
+    if (p.empty()) return std::nullopt;
+    return p;
 }
 
 String windowsPath(const fs::path& native) {
+    String w = toWindowsPath(native);
+    if (!w.empty()) return w;
     std::error_code ec;
-    fs::path abs = native.is_absolute() ? native.lexically_normal() : fs::absolute(native, ec).lexically_normal();
-    const Drive* best = nullptr;
-    std::size_t bestLen = 0;
-    const auto drives = DriveTable::instance().all();
-    for (const auto& d : drives) {
-        if (d.root.empty()) continue;
-        fs::path root = d.root.lexically_normal();
-        auto rel = abs.lexically_relative(root);
-        if (rel.empty() || *rel.begin() == "..") continue;
-        std::size_t len = root.string().size();
-        if (!best || len > bestLen) best = &d, bestLen = len;
-    }
-    if (!best) {
-        std::string s = abs.string();
-        std::replace(s.begin(), s.end(), '/', '\\');
-        return String(s);
-    }
-    std::string rel = abs.lexically_relative(best->root.lexically_normal()).string();
-    if (rel == ".") rel.clear();
-    std::replace(rel.begin(), rel.end(), '/', '\\');
-    return String(std::string(1, best->letter) + ":\\" + rel);
+    std::string s = (native.is_absolute() ? native : fs::absolute(native, ec)).lexically_normal().string();
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return String(s);
 }
 
 }  // namespace host::win32

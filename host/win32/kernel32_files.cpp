@@ -12,6 +12,9 @@
 #include "host/win32/drives.h"
 #include "host/win32/fileattributes.h"
 #include "host/win32/files.h"
+#include "host/win32/kernel32_dirs.h"
+#include "host/win32/paths.h"
+#include "host/win32/xdg.h"
 
 namespace host::win32 {
 namespace fs = std::filesystem;
@@ -20,11 +23,6 @@ namespace {
 constexpr uint32_t ERROR_NOT_READY = 21;
 constexpr uint32_t ERROR_BAD_LENGTH = 24;
 constexpr uint32_t ERROR_INVALID_NAME = 123;
-
-std::optional<fs::path>& programOverride() {
-    static std::optional<fs::path> p;
-    return p;
-}
 
 // A by-reference string buffer gets the text and its terminating zero.
 void putText(Value& buffer, const String& text) {
@@ -74,11 +72,9 @@ std::optional<Drive> readyDrive(const Value& root) {
     auto d = DriveTable::instance().find(*letter);
     if (!d) return setLastError(ERROR_PATH_NOT_FOUND), std::nullopt;
     std::error_code ec;
-    if (d->root.empty() || !fs::is_directory(d->root, ec)) {
-        // Drive C of the default table is made on first use.
-        if (d->root.empty() || !nativePath(String(std::string(1, d->letter) + ":\\")) || !fs::is_directory(d->root, ec))
-            return setLastError(ERROR_NOT_READY), std::nullopt;
-    }
+    // Drive C's folder of ours is made on first use.
+    if (!d->root.empty() && d->root == hostDataDir() / "drive_c") fs::create_directories(d->root, ec);
+    if (d->root.empty() || !fs::is_directory(d->root, ec)) return setLastError(ERROR_NOT_READY), std::nullopt;
     return d;
 }
 
@@ -100,60 +96,26 @@ const bool registered = (registerKernel32FileEntries(), true);
 }  // namespace
 
 fs::path programPath() {
-    if (programOverride()) return *programOverride();
-    std::error_code ec;
-    fs::path p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : p;
+    return programFile();
 }
 
 void setProgramPath(const fs::path& path) {
-    programOverride() = path;
+    setProgramFile(path);
 }
 
-String windowsDirectory() {
-    return "C:\\WINDOWS";
-}
 String systemDirectory() {
-    return "C:\\WINDOWS\\SYSTEM";
+    return windowsDirectory() + "\\SYSTEM";
 }
 
 void registerKernel32FileEntries() {
     (void)registered;
     auto& reg = ExternalRegistry::instance();
 
-    // GetModuleFileNameA(hModule, lpFilename, nSize): a name that does not fit is cut to nSize - 1.
-    reg.add("kernel32", "GetModuleFileNameA", [](Args& a) -> Value {
-        a.resize(3);
-        fs::path p = programPath();
-        if (p.empty()) return setLastError(ERROR_FILE_NOT_FOUND), Value(uint32_t{0});
-        String text = windowsPath(p);
-        const uint32_t size = a[2].toULong();
-        if (size == 0) return setLastError(ERROR_INSUFFICIENT_BUFFER), Value(uint32_t{0});
-        if (text.size() + 1 > size) {
-            putText(a[1], String::fromBytes(text.bytes().substr(0, size - 1)));
-            setLastError(ERROR_INSUFFICIENT_BUFFER);
-            return Value(size);
-        }
-        putText(a[1], text);
-        return Value(static_cast<uint32_t>(text.size()));
-    });
-
-    addIfAbsent("GetCurrentDirectoryA", [](Args& a) -> Value {
-        a.resize(2);
-        std::error_code ec;
-        fs::path cwd = fs::current_path(ec);
-        if (ec) return setLastError(ERROR_PATH_NOT_FOUND), Value(uint32_t{0});
-        return Value(fillBuffer(a[1], a[0].toULong(), windowsPath(cwd)));
-    });
     addIfAbsent("GetTempPathA", [](Args& a) -> Value {
         a.resize(2);
         String t = windowsPath(fs::temp_directory_path());
         if (t.bytes().empty() || t.bytes().back() != '\\') t += "\\";
         return Value(fillBuffer(a[1], a[0].toULong(), t));
-    });
-    addIfAbsent("GetWindowsDirectoryA", [](Args& a) -> Value {
-        a.resize(2);
-        return Value(fillBuffer(a[0], a[1].toULong(), windowsDirectory()));
     });
     addIfAbsent("GetSystemDirectoryA", [](Args& a) -> Value {
         a.resize(2);

@@ -1,13 +1,11 @@
 #pragma once
 // kernel32's file, folder and disk entries as the host's stand-ins,
 // registered in host::ExternalRegistry under "kernel32" when the library
-// loads: GetModuleFileNameA, GetCurrentDirectoryA, CreateDirectoryA,
-// RemoveDirectoryA, GetTempPathA, GetWindowsDirectoryA, GetSystemDirectoryA,
-// SetFileAttributesA, GetFileAttributesA, CopyFileA, MoveFileA, MoveFileExA,
-// DeleteFileA, GetDiskFreeSpaceA, GetVolumeInformationA, GetDriveTypeA and
-// GetLastError. The folder entries (temporary, Windows and system folders,
-// the current folder, GetLastError) give way to other stand-ins of the same
-// entry points where those exist.
+// loads: CreateDirectoryA, RemoveDirectoryA, GetTempPathA,
+// GetSystemDirectoryA, SetFileAttributesA, GetFileAttributesA, CopyFileA,
+// MoveFileA, MoveFileExA, DeleteFileA, GetDiskFreeSpaceA,
+// GetVolumeInformationA, GetDriveTypeA and GetLastError. The current and
+// Windows directories and the program's own path are kernel32_dirs.h's.
 #include <cstdint>
 #include <filesystem>
 
@@ -15,14 +13,11 @@
 
 namespace host::win32 {
 
-// The running program's own file (GetModuleFileName): /proc/self/exe unless
-// the program named another one, as a stand-in host program does for the
-// libraries it runs.
+// The running program's own file: programFile() and setProgramFile() of kernel32_dirs.h.
 std::filesystem::path programPath();
 void setProgramPath(const std::filesystem::path& path);
 
-// The Windows folders of the stand-in: C:\WINDOWS and C:\WINDOWS\SYSTEM on drive C.
-String windowsDirectory();
+// The system folder: "SYSTEM" in the Windows directory.
 String systemDirectory();
 
 // MoveFileEx flags.

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "host/core/builtins_file.h"
 #include "host/ui/messagebox.h"
 #include "host/win32/drives.h"
 #include "host/win32/files.h"
@@ -165,8 +166,8 @@ int16_t nv_compression::of_alloc(int32_t al_len, Blob& abl_data) {
 }
 
 int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
-    using namespace host::win32;
-    const int file = FileOpen(as_filename, FileMode::StreamMode, FileAccess::Read, FileLockMode::LockReadWrite);
+    const int file =
+        host::FileOpen(as_filename, host::FileMode::StreamMode, host::FileAccess::Read, host::FileLock::LockReadWrite);
     if (file <= 0) {
         box("Error reading file", as_filename);
         return -1;
@@ -174,9 +175,9 @@ int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
     const std::size_t before = abl_data.bytes.size();
     Blob piece;
     long n;
-    while ((n = FileRead(file, piece)) > 0) abl_data.bytes += piece.bytes;
-    FileClose(file);
-    if (n != -100) {
+    while ((n = host::FileRead(file, piece)) > 0) abl_data.bytes += piece.bytes;
+    host::FileClose(file);
+    if (n != host::kFileEnd) {
         // A read error is no end of file: nothing half read is handed on.
         abl_data.bytes.resize(before);
         box("Error reading file", as_filename);
