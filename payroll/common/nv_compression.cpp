@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/core/builtins_file.h"
+#include "host/core/pointer.h"
 #include "host/ui/messagebox.h"
 #include "host/win32/drives.h"
 #include "host/win32/files.h"
@@ -66,6 +67,11 @@ const bool zlibRegistered = [] {
     if (!reg.find("zlib", "uncompress")) reg.add("zlib", "uncompress", [](Args& a) { return zlibEntry(a, true); });
     return true;
 }();
+
+// The hourglass stays until the event that made the call has ended.
+void hourglass() {
+    host::SetPointer(host::Pointer::HourGlass);
+}
 
 void box(const char* title, const String& text) {
     host::ui::MessageBox(String(title), text);
@@ -161,11 +167,13 @@ int16_t nv_compression::of_selectfile(String& as_filename) {
 }
 
 int16_t nv_compression::of_alloc(int32_t al_len, Blob& abl_data) {
+    hourglass();
     abl_data.bytes.assign(static_cast<std::size_t>(std::max(al_len, 0)), ' ');
     return 1;
 }
 
 int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
+    hourglass();
     const int file =
         host::FileOpen(as_filename, host::FileMode::StreamMode, host::FileAccess::Read, host::FileLock::LockReadWrite);
     if (file <= 0) {
@@ -187,6 +195,7 @@ int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
 }
 
 int16_t nv_compression::of_compress(String as_indicator, Blob& abl_data, Blob& abl_res) {
+    hourglass();
     if (!ib_win32) {
         box("压缩文件时出错", number(0));
         return -1;
@@ -217,6 +226,7 @@ int16_t nv_compression::of_compress(String as_indicator, Blob& abl_data, Blob& a
 }
 
 int16_t nv_compression::of_uncompress(String& as_indicator, Blob& abl_data, Blob& abl_res) {
+    hourglass();
     if (!ib_win32) {
         box("解压缩时出错", number(0));
         return -1;
@@ -252,6 +262,7 @@ int16_t nv_compression::of_uncompress(String& as_indicator, Blob& abl_data, Blob
 }
 
 int32_t nv_compression::of_writefile(String as_filename, Blob& abl_data) {
+    hourglass();
     using namespace host::win32;
     auto path = nativePath(as_filename);
     std::unique_ptr<ReplacingWriter> w;
@@ -310,8 +321,8 @@ HOST_REGISTER_CLASS(nv_compression, "nonvisualobject", [](host::ClassBuilder<nv_
     c.function("of_compressfile", &nv_compression::of_compressfile);
     c.function("of_uncompress_mem", &nv_compression::of_uncompress_mem);
     c.function("of_uncompressfile", &nv_compression::of_uncompressfile);
-    c.function("compress", &nv_compression::compress);
-    c.function("uncompress", &nv_compression::uncompress);
+    c.external("compress", "zlib.dll", "compress", compressDecl().params, Type::Long);
+    c.external("uncompress", "zlib.dll", "uncompress", uncompressDecl().params, Type::Long);
 });
 
 }  // namespace paydesk
