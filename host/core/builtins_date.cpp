@@ -166,8 +166,8 @@ Time Now() {
 }
 
 namespace {
-const int64_t kFirst = Date{1000, 1, 1}.serial();
-const int64_t kLast = Date{3000, 12, 31}.serial();
+const int64_t kFirst = kFirstDate.serial();
+const int64_t kLast = kLastDate.serial();
 }  // namespace
 
 Date RelativeDate(const Date& d, long n) {

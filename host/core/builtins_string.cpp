@@ -210,6 +210,10 @@ std::vector<Token> numberTokens(const std::string& f) {
         } else if (c == '\\' && i + 1 < f.size()) {
             t.push_back({Token::Literal, f.substr(i + 1, 1)});
             ++i;
+        } else if (c == '[') {
+            // Colour and similar directives ("[red]") are for display, not text.
+            std::size_t e = f.find(']', i);
+            i = e == std::string::npos ? f.size() : e;
         } else if (c == '0')
             t.push_back({Token::Digit0, {}});
         else if (c == '#')

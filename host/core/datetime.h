@@ -20,6 +20,10 @@ struct Date {
     friend auto operator<=>(const Date&, const Date&) = default;
 };
 
+// The ends of the date range.
+inline constexpr Date kFirstDate{1000, 1, 1};
+inline constexpr Date kLastDate{3000, 12, 31};
+
 struct Time {
     int hour = 0, minute = 0, second = 0, microsecond = 0;
     static bool valid(int h, int m, int s, int us = 0);

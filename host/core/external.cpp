@@ -70,15 +70,18 @@ bool ExternalRegistry::hasLibrary(std::string_view library) const {
     return it != table().end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
-void writeBuffer(Value& buffer, const std::string& bytes) {
+bool writeBuffer(Value& buffer, const std::string& bytes) {
+    // A null string is a null pointer: there is nowhere to write.
+    if (buffer.isNull()) return false;
     std::string b = bytes;
     b.push_back('\0');
     // What the buffer held past the NUL stays there, as in memory.
-    if (!buffer.isNull() && isText(buffer.type())) {
+    if (isText(buffer.type())) {
         const std::string old = buffer.toString().bytes();
         if (old.size() > b.size()) b += old.substr(b.size());
     }
     buffer = Value(String::fromBytes(std::move(b)));
+    return true;
 }
 
 Value callExternal(const ExternalDecl& decl, Args& args) {

@@ -53,7 +53,8 @@ struct ExternalDecl {
 Value callExternal(const ExternalDecl& decl, Args& args);
 
 // For stand-ins: writes text and its NUL into a by-reference string buffer
-// as the platform would (the caller's room is enforced when the call returns).
-void writeBuffer(Value& buffer, const std::string& bytes);
+// as the platform would (the caller's room is enforced when the call
+// returns). False, writing nothing, for a null string (a null pointer).
+bool writeBuffer(Value& buffer, const std::string& bytes);
 
 }  // namespace host

@@ -91,7 +91,16 @@ bool ClassInfo::isA(std::string_view className) const {
     return false;
 }
 
+namespace {
+// TriggerEvent(Clicked!) names the event by its enumerated value.
+std::string_view bareEvent(std::string_view event) {
+    if (!event.empty() && event.back() == '!') event.remove_suffix(1);
+    return event;
+}
+}  // namespace
+
 std::vector<const MethodDef*> ClassInfo::eventChain(std::string_view event) const {
+    event = bareEvent(event);
     std::vector<const MethodDef*> chain;
     for (const ClassInfo* c = this; c; c = c->ancestor()) {
         const MethodDef* own = nullptr;
@@ -106,6 +115,7 @@ std::vector<const MethodDef*> ClassInfo::eventChain(std::string_view event) cons
 }
 
 const MethodDef* ClassInfo::findEvent(std::string_view event) const {
+    event = bareEvent(event);
     for (const ClassInfo* c = this; c; c = c->ancestor())
         for (auto& e : c->events)
             if (sameName(e.name, event)) return &e;
@@ -203,6 +213,8 @@ Value invokeScript(const MethodDef& m, PowerObject& self, Args& args) {
         else
             work.push_back(args[i]);
     }
+    // Arguments left out take their type's initial value.
+    for (std::size_t i = args.size(); i < m.params.size(); ++i) work.push_back(Value::ofType(m.params[i].type));
     Value r = m.script(self, work);
     for (std::size_t i = 0; i < args.size() && i < m.params.size() && i < work.size(); ++i)
         if (m.params[i].byRef) args[i] = work[i].convertedTo(args[i].type());
@@ -422,6 +434,12 @@ Value PowerObject::callSlot(int slot, Args& args) {
     return invokeScript(*m, *this, args);
 }
 
+std::shared_ptr<PowerObject> PowerObject::objectPtr() {
+    if (auto owned = weak_from_this().lock()) return owned;
+    // Not owned by a shared pointer: share the life of the object's token.
+    return std::shared_ptr<PowerObject>(alive_, this);
+}
+
 Value* PowerObject::variable(std::string_view name) {
     for (auto& [n, v] : variables_)
         if (sameName(n, name)) return &v;
@@ -449,14 +467,14 @@ Value PowerObject::property(std::string_view name) const {
     throw RuntimeError::unresolvedProperty(name);
 }
 
-void PowerObject::setProperty(std::string_view name, const Value& v) {
+bool PowerObject::setProperty(std::string_view name, Value v) {
     if (const PropertyDef* p = class_ ? class_->findProperty(name) : nullptr) {
         p->set(*this, v);
-        return;
+        return true;
     }
     if (Value* slot = variable(name)) {
         *slot = v.convertedTo(slot->type());
-        return;
+        return true;
     }
     throw RuntimeError::unresolvedProperty(name);
 }

@@ -219,14 +219,21 @@ public:
     // Calls the event or function at a slot (from 1) of this object's class.
     Value callSlot(int slot, Args& args);
 
+    // A pointer to this object for object references (Value::object,
+    // Message.PowerObjectParm). Works for objects held as members too
+    // (controls): references to them go invalid when they are destroyed.
+    std::shared_ptr<PowerObject> objectPtr();
+
     // Instance variables reached by name (the runtime's dynamic access).
     Value* variable(std::string_view name);
     void setVariable(std::string_view name, Value v);
     // Declared properties (ClassBuilder::variable) first, then the variables
-    // above. An unknown name is the runtime's error "Unresolved property reference".
-    bool hasProperty(std::string_view name) const;
-    Value property(std::string_view name) const;
-    void setProperty(std::string_view name, const Value& v);
+    // above. An unknown name is the runtime's error "Unresolved property
+    // reference". Virtual: models with a property table of their own (the
+    // windows and controls of host/ui) answer for themselves.
+    virtual bool hasProperty(std::string_view name) const;
+    virtual Value property(std::string_view name) const;
+    virtual bool setProperty(std::string_view name, Value v);
 
     // Set while an event chain of this object runs (for AncestorReturnValue).
     Value ancestorReturnValue;

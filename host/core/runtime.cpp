@@ -1,5 +1,9 @@
 #include "host/core/runtime.h"
 
+#include <cstdio>
+#include <exception>
+
+#include "host/core/error.h"
 #include "host/core/pointer.h"
 
 namespace host {
@@ -23,7 +27,15 @@ void EventQueue::chainEnded() {
     while (!afterChain_.empty()) {
         auto work = std::move(afterChain_);
         afterChain_.clear();
-        for (auto& w : work) run(w);
+        for (auto& w : work) {
+            // Runs from a destructor: nothing may leave it.
+            try {
+                run(w);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "work after the event chain failed: %s\n", e.what());
+            } catch (const HaltUnwind&) {
+            }
+        }
     }
 }
 
@@ -42,12 +54,17 @@ void EventQueue::postInput(std::function<void()> input) {
 }
 
 // Queued work runs outside any event; a Halt inside it has already ended
-// the application when it arrives here.
+// the application when it arrives here. A run-time error of host code that
+// runs no event (an input handler's own call) is reported like one inside
+// an event, never let out of the loop.
 void EventQueue::run(std::function<void()>& work) {
     try {
         work();
     } catch (const HaltUnwind&) {
         if (depth_ > 0) throw;
+    } catch (const RuntimeError& e) {
+        if (depth_ > 0) throw;
+        reportRuntimeError(e, nullptr, "");
     }
 }
 

@@ -76,24 +76,29 @@ std::string_view trimBlanks(std::string_view t) {
     return t;
 }
 
-// Splits a number text into mantissa and exponent; false for no number.
-bool splitNumber(std::string_view t, std::string_view& mantissa, int& exponent) {
+// Splits a number text into its mantissa (digit grouping commas taken
+// out, as the runtime ignores them) and exponent; false for no number.
+bool splitNumber(std::string_view t, std::string& mantissa, int& exponent) {
     t = trimBlanks(t);
+    mantissa.clear();
     std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) mantissa += t[i++];
     int digits = 0;
     bool point = false;
     for (; i < t.size(); ++i) {
         char c = t[i];
-        if (c >= '0' && c <= '9')
+        if (c >= '0' && c <= '9') {
             ++digits;
-        else if (c == '.' && !point)
+        } else if (c == '.' && !point) {
             point = true;
-        else
+        } else if (c == ',' && !point && digits > 0) {
+            continue;
+        } else {
             break;
+        }
+        mantissa += c;
     }
     if (digits == 0) return false;
-    mantissa = t.substr(0, i);
     exponent = 0;
     if (i == t.size()) return true;
     if (t[i] != 'e' && t[i] != 'E') return false;
@@ -116,13 +121,13 @@ std::optional<Decimal> parseNumberText(const std::string& bytes) {
 }  // namespace
 
 bool isNumberText(std::string_view bytes) {
-    std::string_view m;
+    std::string m;
     int e;
     return splitNumber(bytes, m, e);
 }
 
 std::optional<Decimal> decimalFromText(std::string_view bytes) {
-    std::string_view m;
+    std::string m;
     int e;
     if (!splitNumber(bytes, m, e)) return std::nullopt;
     auto d = Decimal::parse(m);
@@ -136,11 +141,11 @@ std::optional<Decimal> decimalFromText(std::string_view bytes) {
 }
 
 std::optional<double> doubleFromText(std::string_view bytes) {
-    std::string_view m;
+    std::string m;
     int e;
     if (!splitNumber(bytes, m, e)) return std::nullopt;
-    std::string t(trimBlanks(bytes));
-    return std::strtod(t.c_str(), nullptr);
+    m += "e" + std::to_string(e);
+    return std::strtod(m.c_str(), nullptr);
 }
 
 namespace {

@@ -144,7 +144,9 @@ private:
 
 // A number written as text, as the runtime reads one: blanks around, an
 // optional sign, digits with at most one point, an optional exponent
-// ("1.5e3"). Nothing else (no thousands separators, no hex, no "inf").
+// ("1.5e3"). Digit grouping commas before the point are ignored ("1,000"),
+// as the runtime's number test ignores the locale's grouping symbol.
+// Nothing else (no hex, no "inf").
 bool isNumberText(std::string_view bytes);
 // The exact value of such a text; empty when it is no number (or beyond
 // the decimal's range, see doubleFromText).

@@ -528,11 +528,8 @@ public:
             }
             case Op::Neg:
                 return negate(eval(*n.kids[0]));
-            case Op::Not: {
-                Value v = eval(*n.kids[0]);
-                if (v.isNull()) return Value::null(host::Type::Boolean);
-                return Value(!boolean(v, "not"));
-            }
+            case Op::Not:
+                return detail::logicalNot(eval(*n.kids[0]));
             case Op::And:
             case Op::Or:
                 return logical(n);
@@ -588,19 +585,10 @@ private:
         throw EvalError{"unknown name \"" + n.name + "\""};
     }
 
-    static bool boolean(const Value& v, const char* what) {
-        if (v.type() != host::Type::Boolean) throw EvalError{std::string(what) + " needs true or false"};
-        return v.toBoolean();
-    }
-
     Value logical(const Node& n) {
         Value a = eval(*n.kids[0]);
         Value b = eval(*n.kids[1]);
-        const char* what = n.op == Op::And ? "and" : "or";
-        if (!a.isNull()) boolean(a, what);
-        if (!b.isNull()) boolean(b, what);
-        if (a.isNull() || b.isNull()) return Value::null(host::Type::Boolean);
-        return Value(n.op == Op::And ? (a.toBoolean() && b.toBoolean()) : (a.toBoolean() || b.toBoolean()));
+        return detail::logical(n.op == Op::And, a, b);
     }
 
     Value call(const Node& n);

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "host/core/units.h"
+
 namespace host::dw {
 
 namespace {
@@ -54,16 +56,16 @@ void setFontMetrics(std::shared_ptr<const FontMetrics> metrics) {
 }
 
 int unitsToPixelsX(int units) {
-    return (units * 7 + 16) / 32;
+    return static_cast<int>(host::xUnitsToPixels(units));
 }
 int unitsToPixelsY(int units) {
-    return (units + 2) / 4;
+    return static_cast<int>(host::yUnitsToPixels(units));
 }
 int pixelsToUnitsX(int pixels) {
-    return (pixels * 32 + 3) / 7;
+    return static_cast<int>(host::xPixelsToUnits(pixels));
 }
 int pixelsToUnitsY(int pixels) {
-    return pixels * 4;
+    return static_cast<int>(host::yPixelsToUnits(pixels));
 }
 
 }  // namespace host::dw

@@ -192,6 +192,11 @@ void DataWindow::settleCurrentRow(bool rowsReplaced) {
         target = 1;
     if (target != currentRow_) {
         changeRow(target, false);
+    } else if (rowsReplaced && target > 0) {
+        // New rows under the same number: the row focus moved all the same.
+        raise("rowfocuschanging", {Value(int32_t(target)), Value(int32_t(target))});
+        loadEdit();
+        raise("rowfocuschanged", {Value(int32_t(target))});
     } else if (target > 0) {
         // Same number, maybe another row under it.
         const Row* r = rowFor(target, BufferKind::Primary);
@@ -236,8 +241,8 @@ int DataWindow::scrollToRow(long row) {
     row = std::clamp<long>(row, 1, count);
     if (row < firstVisible_)
         firstVisible_ = row;
-    else if (visibleRows_ > 0 && row >= firstVisible_ + visibleRows_)
-        firstVisible_ = row - visibleRows_ + 1;
+    else if (row >= firstVisible_ + visibleRowCount())
+        firstVisible_ = row - visibleRowCount() + 1;
     if (row == currentRow_) return 1;
     return setRow(row);
 }
@@ -305,6 +310,11 @@ int DataWindow::setItem(long row, const ColumnRef& c, const Value& v) {
 }
 
 Value DataWindow::getItem(long row, const ColumnRef& c, BufferKind b, bool original) const {
+    if (!columnNumber(c) && !c.name.empty() && b == BufferKind::Primary) {
+        // A computed field reads like a column.
+        checkRow(row, b);
+        if (auto v = computeValue(c.name, row)) return *v;
+    }
     int col = checkColumn(c);
     const Row& r = checkRow(row, b);
     auto i = static_cast<std::size_t>(col - 1);
@@ -319,43 +329,51 @@ namespace {
 [[noreturn]] void typeMismatch() {
     throw RuntimeError(0, "DataWindow column type does not match GetItem type");
 }
+// The column's type, or the value's own for a computed field.
+Type kindOf(const DataWindow& dw, const ColumnRef& c, const Value& v) {
+    const ColumnSpec* spec = dw.column(c);
+    return spec ? spec->type : v.type();
+}
 }  // namespace
 
 Value DataWindow::getItemString(long row, const ColumnRef& c, BufferKind b, bool original) const {
     Value v = getItem(row, c, b, original);
-    if (column(c)->type != Type::String) typeMismatch();
+    if (kindOf(*this, c, v) != Type::String && (column(c) || !v.isNull())) typeMismatch();
     return v.isNull() ? Value::null(Type::String) : Value(v.toString());
 }
 
 Value DataWindow::getItemNumber(long row, const ColumnRef& c, BufferKind b, bool original) const {
     Value v = getItem(row, c, b, original);
-    if (!isNumericType(column(c)->type)) typeMismatch();
+    if (!isNumericType(kindOf(*this, c, v)) && !(v.isNull() && !column(c))) typeMismatch();
     return v.convertedTo(Type::Double);
 }
 
 Value DataWindow::getItemDecimal(long row, const ColumnRef& c, BufferKind b, bool original) const {
     Value v = getItem(row, c, b, original);
-    if (!isNumericType(column(c)->type)) typeMismatch();
+    if (!isNumericType(kindOf(*this, c, v)) && !(v.isNull() && !column(c))) typeMismatch();
     return v.convertedTo(Type::Decimal);
 }
 
 Value DataWindow::getItemDate(long row, const ColumnRef& c, BufferKind b, bool original) const {
     Value v = getItem(row, c, b, original);
-    Type t = column(c)->type;
+    Type t = kindOf(*this, c, v);
+    if (v.isNull() && !column(c)) return v;
     if (t != Type::Date && t != Type::DateTime) typeMismatch();
     return v.convertedTo(Type::Date);
 }
 
 Value DataWindow::getItemDateTime(long row, const ColumnRef& c, BufferKind b, bool original) const {
     Value v = getItem(row, c, b, original);
-    Type t = column(c)->type;
+    Type t = kindOf(*this, c, v);
+    if (v.isNull() && !column(c)) return v;
     if (t != Type::Date && t != Type::DateTime) typeMismatch();
     return v.convertedTo(Type::DateTime);
 }
 
 Value DataWindow::getItemTime(long row, const ColumnRef& c, BufferKind b, bool original) const {
     Value v = getItem(row, c, b, original);
-    Type t = column(c)->type;
+    Type t = kindOf(*this, c, v);
+    if (v.isNull() && !column(c)) return v;
     if (t != Type::Time && t != Type::DateTime) typeMismatch();
     return v.convertedTo(Type::Time);
 }

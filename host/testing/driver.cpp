@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "host/core/application.h"
 #include "host/core/names.h"
 
 namespace host::testing {
@@ -17,31 +18,27 @@ Driver::Driver() : dialogs_(std::make_shared<ui::ScriptedDialogs>()) {
 
 Driver::~Driver() {
     ui::setApplicationEndHook(nullptr);
+    Application::hooks().ended = nullptr;
     ui::setModalDriver(nullptr);
     ui::closeAllWindows();
     EventQueue::instance().clear();
     ui::clearKeyboard();
     ui::setDialogProvider(nullptr);
+    if (app_ && Application::current() == app_.get()) Application::setCurrent(nullptr);
 }
 
 bool Driver::start(std::string_view applicationClass) {
-    app_ = ClassRegistry::instance().create(applicationClass);
-    if (!app_) return false;
     auto ended = ended_;
-    auto weakApp = std::weak_ptr<PowerObject>(app_);
-    ui::setApplicationEndHook([ended, weakApp] {
-        if (*ended) return;
-        *ended = true;
-        if (auto a = weakApp.lock()) a->triggerEvent("close");
-    });
-    app_->triggerEvent("open");
+    Application::hooks().ended = [ended] { *ended = true; };
+    app_ = Application::start(applicationClass);
+    if (!app_) return false;
     if (!manual_) run();
-    // An application whose open event leaves no window open ends.
-    if (ui::openWindows().empty() && !*ended_) {
-        *ended_ = true;
-        app_->triggerEvent("close");
-    }
     return true;
+}
+
+bool Driver::ended() const {
+    auto* app = dynamic_cast<Application*>(app_.get());
+    return *ended_ || (app && app->ended());
 }
 
 ui::Window* Driver::open(std::string_view windowClass) {

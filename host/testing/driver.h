@@ -28,11 +28,12 @@ public:
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
-    // Creates the application object by class name and runs its open event.
-    // False when the class is unknown. The application has ended when its
-    // open event leaves no window open, or when its last window closed.
+    // Creates the application object (a host::Application) by class name
+    // and runs its open event. False when the class is unknown or no
+    // application. The application has ended when its open event leaves no
+    // window open, or when its last window closed.
     bool start(std::string_view applicationClass);
-    bool ended() const { return *ended_; }
+    bool ended() const;
     std::shared_ptr<PowerObject> application() const { return app_; }
 
     // Opens a window by class name and runs what it posted.

@@ -15,7 +15,7 @@ void events(ClassBuilder<C>& b, std::initializer_list<const char*> names) {
     for (const char* n : names) b.event(n, {}, Script{});
 }
 
-HOST_REGISTER_CLASS_AS(GraphicObject, "graphicobject", "", [](ClassBuilder<GraphicObject>& b) {
+HOST_REGISTER_CLASS_AS(GraphicObject, "graphicobject", "powerobject", [](ClassBuilder<GraphicObject>& b) {
     events(b, {"create", "destroy"});
 });
 HOST_REGISTER_CLASS_AS(Control, "windowobject", "graphicobject", nullptr);

@@ -175,8 +175,10 @@ void moveMouse(Window& w, int32_t x, int32_t y) {
 void keyDown(Window& w, int vk) {
     auto keepW = w.weak_from_this().lock();
     setKeyState(vk, true);
-    if (KeyDown(key::Alt) && std::isalnum(vk)) {
-        accelerator(w, static_cast<char>(vk));
+    // Alt and what is pressed with it are system keys: no key event.
+    if (vk == key::Alt) return;
+    if (KeyDown(key::Alt)) {
+        if (std::isalnum(vk)) accelerator(w, static_cast<char>(vk));
         return;
     }
     BusyGuard busy(&w);
@@ -242,6 +244,7 @@ void keyDown(Window& w, int vk) {
 void keyUp(Window& w, int vk) {
     auto keepW = w.weak_from_this().lock();
     setKeyState(vk, false);
+    if (vk == key::Alt || KeyDown(key::Alt)) return;
     BusyGuard busy(&w);
     Control* target = w.focusedControl();
     if (target) {

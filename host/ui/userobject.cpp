@@ -1,16 +1,10 @@
 #include "host/ui/userobject.h"
 
+#include "host/core/units.h"
 #include "host/ui/input.h"
 #include "host/ui/window.h"
 
 namespace host::ui {
-
-namespace {
-// Layout units to pixels at the usual 96 dots per inch with the system
-// font: 32 units are 7 pixels across, 4 units one pixel down.
-int unitsToPixelsX(int32_t u) { return static_cast<int>((static_cast<int64_t>(u) * 7 + 16) / 32); }
-int unitsToPixelsY(int32_t u) { return static_cast<int>((u + 2) / 4); }
-}  // namespace
 
 UserObject::UserObject() {
     declare("ClassName", Value(String()));
@@ -48,7 +42,7 @@ void UserObject::realize() {
     // The bar is as wide as its parent, as the native control sizes itself.
     int32_t w = width();
     if (auto* p = parentGraphic()) w = std::max(w, p->width());
-    proc_->setClientSize(unitsToPixelsX(w), unitsToPixelsY(height()));
+    proc_->setClientSize(static_cast<int>(xUnitsToPixels(w)), static_cast<int>(yUnitsToPixels(height())));
 }
 
 TabPage::TabPage() {}

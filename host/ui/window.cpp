@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/core/application.h"
+#include "host/core/message.h"
 #include "host/core/names.h"
 #include "host/core/runtime.h"
 #include "host/ui/controls.h"
@@ -28,6 +30,43 @@ WindowTable& table() {
 }  // namespace
 
 MessageParms& messageParms() { return table().parms; }
+
+namespace {
+// OpenWithParm and CloseWithReturn hand their value over in the Message object.
+void passParm(const Value& v) {
+    auto& m = table().parms;
+    Message& msg = message();
+    switch (v.type()) {
+        case Type::String:
+        case Type::Char:
+            m.stringParm = v.toString();
+            msg.StringParm = m.stringParm;
+            break;
+        case Type::Object:
+        case Type::Structure:
+            m.powerObjectParm = v.toObject();
+            msg.PowerObjectParm = v;
+            break;
+        default:
+            if (isNumericType(v.type())) {
+                m.doubleParm = v.toDouble();
+                msg.DoubleParm = m.doubleParm;
+            }
+    }
+}
+
+// What only the windows know, told to the application object.
+const bool kHooksInstalled = [] {
+    auto& h = Application::hooks();
+    h.openWindowCount = [] { return static_cast<int>(openWindows().size()); };
+    h.closeAllWindows = [] {
+        auto all = openWindows();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) Close(**it);
+    };
+    h.destroyAllWindows = [] { closeAllWindows(false); };
+    return true;
+}();
+}  // namespace
 void setApplicationEndHook(std::function<void()> hook) { table().endHook = std::move(hook); }
 void setModalDriver(std::function<void(Window&)> driver) { table().modalDriver = std::move(driver); }
 
@@ -54,8 +93,8 @@ Window::~Window() = default;
 
 BusyGuard::BusyGuard(Window* w) {
     if (!w) return;
-    w_ = std::static_pointer_cast<Window>(w->shared_from_this());
-    ++w_->busy_;
+    w_ = std::static_pointer_cast<Window>(w->weak_from_this().lock());
+    if (w_) ++w_->busy_;
 }
 
 BusyGuard::~BusyGuard() {
@@ -167,16 +206,7 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     if (!w) return nullptr;
     Window* owner = parent ? parent : t.active.lock().get();
     if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->shared_from_this());
-    if (parm) {
-        auto& m = t.parms;
-        switch (parm->type()) {
-            case Type::String:
-            case Type::Char: m.stringParm = parm->toString(); break;
-            case Type::Object: m.powerObjectParm = parm->toObject(); break;
-            default:
-                if (isNumericType(parm->type())) m.doubleParm = parm->toDouble();
-        }
-    }
+    if (parm) passParm(*parm);
     // Listed before its events run: an Open of the same class from inside
     // its own open event finds it and fires nothing.
     w->state_ = Window::State::Opening;
@@ -201,7 +231,7 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
         auto& q = EventQueue::instance();
         bool asked = false;
         while (w->isOpen()) {
-            if (q.step()) continue;
+            if (q.runNested([&] { return !w->isOpen(); })) continue;
             if (!asked && t.modalDriver) {
                 asked = true;
                 t.modalDriver(*w);
@@ -276,9 +306,12 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     // Controls keep living while a running script still holds them; their
     // parent is gone, so cut the link.
     detach(*w);
-    if (t.open.empty() && t.endHook) {
-        auto hook = t.endHook;
-        hook();
+    if (t.open.empty()) {
+        if (t.endHook) {
+            auto hook = t.endHook;
+            hook();
+        }
+        if (auto* app = Application::current()) app->lastWindowClosed();
     }
 }
 
@@ -292,18 +325,13 @@ int closeWindow(Window& w, const Value* result) {
         w.state_ = Window::State::Closing;
         if (result) {
             w.returnValue = *result;
-            auto& m = table().parms;
-            switch (result->type()) {
-                case Type::String:
-                case Type::Char: m.stringParm = result->toString(); break;
-                case Type::Object: m.powerObjectParm = result->toObject(); break;
-                default:
-                    if (isNumericType(result->type())) m.doubleParm = result->toDouble();
-            }
+            passParm(*result);
         }
-        // A child window goes with its parent.
+        // Child, popup and response windows go with the window that opened them.
         for (auto& other : openWindows())
-            if (other.get() != &w && other->parentWindow() == &w) closeWindow(*other, nullptr);
+            if (other.get() != &w && other->parentWindow() == &w && other->windowType() != WindowType::Main &&
+                other->windowType() != WindowType::MDI && other->windowType() != WindowType::MDIHelp)
+                closeWindow(*other, nullptr);
         fire(w, "close");
         w.state_ = Window::State::Closed;
         w.focus_.reset();
@@ -323,19 +351,26 @@ int closeWindow(Window& w, const Value* result) {
 int Close(Window& w) { return closeWindow(w, nullptr); }
 int CloseWithReturn(Window& w, const Value& result) { return closeWindow(w, &result); }
 
-void closeAllWindows() {
+void closeAllWindows(bool withEvents) {
     auto& t = table();
     auto hook = std::move(t.endHook);
     t.endHook = nullptr;
-    for (auto it = t.open.rbegin(); it != t.open.rend(); ++it) {
+    auto all = t.open;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
         auto w = *it;
         if (w->isOpen()) {
             w->state_ = Window::State::Closed;
-            fire(*w, "close");
+            if (withEvents) fire(*w, "close");
         }
     }
-    auto all = t.open;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) destroyWindow(*it);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (withEvents) {
+            destroyWindow(*it);
+        } else {
+            (*it)->state_ = Window::State::Destroyed;
+            (*it)->destroyPending_ = false;
+        }
+    }
     t.open.clear();
     t.active.reset();
     t.endHook = std::move(hook);

@@ -69,7 +69,7 @@ private:
     friend std::shared_ptr<Window> openWindow(std::string_view, Window*, const Value*);
     friend int closeWindow(Window&, const Value*);
     friend void destroyWindow(const std::shared_ptr<Window>&);
-    friend void closeAllWindows();
+    friend void closeAllWindows(bool);
 
     State state_ = State::Created;
     std::weak_ptr<Control> focus_;
@@ -109,8 +109,9 @@ std::vector<std::shared_ptr<Window>> openWindows();
 Window* activeWindow();
 bool activate(Window& w);
 
-// The message parameters that OpenWithParm and CloseWithReturn fill, until
-// the core's Message object takes them over.
+// The message parameters that OpenWithParm and CloseWithReturn fill; the
+// same values go into the Message object (host/core/message.h), which
+// scripts read.
 struct MessageParms {
     String stringParm;
     double doubleParm = 0;
@@ -118,7 +119,8 @@ struct MessageParms {
 };
 MessageParms& messageParms();
 
-// Called when the last open window is destroyed: the application ends.
+// Called when the last open window is destroyed, before the application
+// object (host/core/application.h) hears of it and ends.
 void setApplicationEndHook(std::function<void()> hook);
 
 // The runtime's GetFocus: the control with the focus in the active window.
@@ -134,7 +136,8 @@ int moveFocus(Window& w, Control* to);
 // run never hangs.
 void setModalDriver(std::function<void(Window&)> driver);
 
-// Closes and destroys every open window without asking (test teardown, Halt).
-void closeAllWindows();
+// Closes and destroys every open window without asking: with their close,
+// destroy and destructor events (test teardown), or without any (Halt).
+void closeAllWindows(bool withEvents = true);
 
 }  // namespace host::ui

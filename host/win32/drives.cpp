@@ -43,24 +43,27 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string lower(std::string s) {
+std::optional<uint32_t> typeNamed(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::optional<uint32_t> typeNamed(const std::string& s) {
     static const std::map<std::string, uint32_t> names = {{"removable", DriveRemovable},
                                                           {"fixed", DriveFixed},
                                                           {"remote", DriveRemote},
                                                           {"cdrom", DriveCdrom},
                                                           {"ramdisk", DriveRamdisk}};
-    auto it = names.find(lower(s));
+    auto it = names.find(s);
     if (it == names.end()) return std::nullopt;
     return it->second;
 }
 
-void sortByLetter(std::vector<Drive>& v) {
-    std::sort(v.begin(), v.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+std::string foldAscii(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// Where drive C: of the default table lives; created when first used.
+fs::path defaultCRoot() {
+    return hostDataDir() / "drive_c";
 }
 }  // namespace
 
@@ -75,7 +78,16 @@ DriveTable::DriveTable() {
 
 void DriveTable::reset() {
     drives_.clear();
-    resetPathSettings();
+    Drive c;
+    c.letter = 'C';
+    c.root = defaultCRoot();
+    c.serial = serialOf(c.root);
+    drives_.push_back(c);
+    Drive z;
+    z.letter = 'Z';
+    z.root = "/";
+    z.serial = fsSerial("/");
+    drives_.push_back(z);
     const fs::path ini = hostConfigDir() / "drives.ini";
     std::error_code ec;
     if (fs::exists(ini, ec)) load(ini);
@@ -93,7 +105,7 @@ bool DriveTable::load(const fs::path& iniFile) {
         if (line.front() == '[' && line.back() == ']') {
             std::string name = trim(line.substr(1, line.size() - 2));
             cur = nullptr;
-            if (!name.empty() && isLetter(name[0]) && (name.size() == 1 || name.substr(1) == ":")) {
+            if (name.size() >= 1 && isLetter(name[0]) && (name.size() == 1 || name.substr(1) == ":")) {
                 table.push_back(Drive{upper(name[0]), DriveFixed, {}, {}, 0, "NTFS"});
                 cur = &table.back();
             }
@@ -101,7 +113,7 @@ bool DriveTable::load(const fs::path& iniFile) {
         }
         auto eq = line.find('=');
         if (!cur || eq == std::string::npos) continue;
-        const std::string key = lower(trim(line.substr(0, eq)));
+        std::string key = foldAscii(trim(line.substr(0, eq)));
         std::string value = trim(line.substr(eq + 1));
         if (auto sc = value.find(" ;"); sc != std::string::npos) value = trim(value.substr(0, sc));
         if (key == "type") {
@@ -111,34 +123,29 @@ bool DriveTable::load(const fs::path& iniFile) {
         } else if (key == "volume") {
             cur->volumeName = String(value);
         } else if (key == "serial") {
-            try {
-                cur->serial = static_cast<uint32_t>(std::stoul(value, nullptr, 16));
-            } catch (...) {
-            }
+            cur->serial = static_cast<uint32_t>(std::stoul(value.empty() ? "0" : value, nullptr, 16));
         } else if (key == "filesystem") {
             cur->fileSystem = String(value);
         }
     }
-    for (const auto& d : table)
-        if (!d.root.empty()) setDriveFolder(d.letter, d.root);
+    for (auto& d : table)
+        if (d.serial == 0 && !d.root.empty()) d.serial = serialOf(d.root);
     drives_ = std::move(table);
-    sortByLetter(drives_);
+    std::sort(drives_.begin(), drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
     return true;
 }
 
 void DriveTable::set(const Drive& drive) {
     Drive d = drive;
     d.letter = upper(d.letter);
-    std::erase_if(drives_, [&](const Drive& x) { return x.letter == d.letter; });
-    setDriveFolder(d.letter, d.root);
+    remove(d.letter);
     drives_.push_back(d);
-    sortByLetter(drives_);
+    std::sort(drives_.begin(), drives_.end(), [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 
 void DriveTable::remove(char letter) {
     letter = upper(letter);
     std::erase_if(drives_, [&](const Drive& d) { return d.letter == letter; });
-    setDriveFolder(letter, {});
 }
 
 void DriveTable::clear() {
@@ -147,29 +154,13 @@ void DriveTable::clear() {
 
 std::optional<Drive> DriveTable::find(char letter) const {
     letter = upper(letter);
-    if (!isLetter(letter)) return std::nullopt;
-    auto folder = driveFolder(letter);
     for (const auto& d : drives_)
-        if (d.letter == letter) {
-            Drive r = d;
-            r.root = folder ? *folder : fs::path();
-            if (r.serial == 0 && !r.root.empty()) r.serial = fsSerial(r.root);
-            return r;
-        }
-    if (!folder) return std::nullopt;
-    Drive r;
-    r.letter = letter;
-    r.root = *folder;
-    // The Linux root answers with its file system's id; a folder of ours with one made from its name.
-    r.serial = *folder == fs::path("/") ? fsSerial(*folder) : serialOf(*folder);
-    return r;
+        if (d.letter == letter) return d;
+    return std::nullopt;
 }
 
 std::vector<Drive> DriveTable::all() const {
-    std::vector<Drive> r;
-    for (char l = 'A'; l <= 'Z'; ++l)
-        if (auto d = find(l)) r.push_back(*d);
-    return r;
+    return drives_;
 }
 
 std::optional<fs::path> nativePath(const String& windows) {

@@ -1,21 +1,22 @@
 #pragma once
 // The virtual drive table of the Windows stand-in: which drive letters
-// exist, what kind of drive each one is, and its volume name, serial number
-// and file system. Which folder stands for a drive's root is paths.h's
-// mapping (C: a folder of ours, Z: the Linux root, more in host.ini); a
-// letter the table knows but paths.h does not map is a drive without a
-// medium (a CD-ROM drive without a disc). The file drives.ini in the host's
-// XDG config folder describes drives:
+// exist, what kind of drive each one is, which folder of ours stands for its
+// root, and its volume name, serial number and file system.
 //
-//     [D]
-//     type=cdrom          ; removable, fixed, remote, cdrom or ramdisk
-//     root=/media/cdrom   ; optional: maps the letter to this folder
+// By default C: is a fixed drive on a folder of ours (drive_c in the host's
+// XDG data folder) and Z: is a fixed drive on the Linux root. The file
+// drives.ini in the host's XDG config folder replaces that table:
+//
+//     [C]
+//     type=fixed          ; removable, fixed, remote, cdrom or ramdisk
+//     root=/srv/payroll   ; empty for a drive with no medium (a CD-ROM without a disc)
 //     volume=PAYROLL
 //     serial=1A2B3C4D     ; hexadecimal
-//     filesystem=CDFS
+//     filesystem=NTFS
 //
-// A mapped letter that drives.ini does not describe is a fixed NTFS drive
-// without a label whose serial comes from its folder.
+// The same file also names the Windows paths' conversion: a path on drive X
+// lies under X's root folder, and a native path is spelled with the drive
+// whose root is its longest leading folder.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -48,22 +49,19 @@ struct Drive {
 class DriveTable {
 public:
     static DriveTable& instance();
-    // Forgets what this process set (here and in paths.h) and reads drives.ini again.
+    // Back to the built-in table, then drives.ini of the config folder when there is one.
     void reset();
-    // Replaces the described drives with those of an INI file; false (table unchanged) when it cannot be read.
+    // Replaces the table with the drives of an INI file; false (table unchanged) when it cannot be read.
     bool load(const std::filesystem::path& iniFile);
-    // Describes a drive and maps its letter to `root` (unmaps it for an empty root).
     void set(const Drive& drive);
-    // Takes the letter out of the table and unmaps it.
     void remove(char letter);
-    // Forgets every described drive; the folders of paths.h stay mapped.
     void clear();
     std::optional<Drive> find(char letter) const;  // either case
     std::vector<Drive> all() const;                // by letter
 
 private:
     DriveTable();
-    std::vector<Drive> drives_;  // described drives; root only as given in drives.ini
+    std::vector<Drive> drives_;
 };
 
 // paths.h's toNativePath, empty (nothing) for a path it cannot map.

@@ -115,6 +115,8 @@ TEST(DateBuiltins, TodayAndNowFollowTheClock) {
     EXPECT_EQ(Today(), (Date{2003, 5, 1}));
     EXPECT_EQ(Now(), (Time{9, 30, 0, 0}));
     EXPECT_EQ(StringOf(Value(Today()), String("yyyy年mm月dd日")).toUtf8(), "2003年05月01日");
+    EXPECT_EQ(StringOf(Today(), "yyyy/mm/dd").toUtf8(), "2003/05/01");
+    EXPECT_EQ(("登录日期: " + StringOf(Today(), "yyyy-mm-dd")).toUtf8(), "登录日期: 2003-05-01");
     Clock::reset();
     EXPECT_GE(Today().year, 2020);
 }

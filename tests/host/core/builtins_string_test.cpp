@@ -79,10 +79,23 @@ TEST(StringBuiltins, NumbersFromText) {
         long whole;
         double dbl;
     } cases[] = {
-        {"123", true, 123, 123},   {" -12.7 ", true, -12, -12.7}, {"+.5", true, 0, 0.5}, {"1e3", true, 1000, 1000},
-        {"2.5E-1", true, 0, 0.25}, {"abc", false, 0, 0},          {"", false, 0, 0},     {"12abc", false, 0, 0},
-        {"1,000", false, 0, 0},    {"0x10", false, 0, 0},         {"inf", false, 0, 0},  {".", false, 0, 0},
-        {"-", false, 0, 0},        {"1e", false, 0, 0},           {"!", false, 0, 0},
+        {"123", true, 123, 123},
+        {" -12.7 ", true, -12, -12.7},
+        {"+.5", true, 0, 0.5},
+        {"1e3", true, 1000, 1000},
+        {"2.5E-1", true, 0, 0.25},
+        {"abc", false, 0, 0},
+        {"", false, 0, 0},
+        {"12abc", false, 0, 0},
+        {"1,000", true, 1000, 1000},
+        {"0x10", false, 0, 0},
+        {"inf", false, 0, 0},
+        {".", false, 0, 0},
+        {"-", false, 0, 0},
+        {",5", false, 0, 0},
+        {"-1,234.5", true, -1234, -1234.5},
+        {"1e", false, 0, 0},
+        {"!", false, 0, 0},
     };
     for (auto& c : cases) {
         String s(c.text);
@@ -97,6 +110,10 @@ TEST(StringBuiltins, NumbersFromText) {
     EXPECT_TRUE(Dec(String("x")).isZero());
     EXPECT_FLOAT_EQ(Real(String("0.5")), 0.5f);
     EXPECT_EQ(Long(0, 0), 0);
+    // Values read text by the same rule, rounding where the built-ins cut.
+    EXPECT_EQ(Value("0x10").toDouble(), 0);
+    EXPECT_EQ(Value(" 12.5 ").toLong(), 13);
+    EXPECT_EQ(Value("1e2").toInteger(), 100);
     EXPECT_EQ(Long(1, 2), 131073);
 }
 
@@ -124,6 +141,7 @@ TEST(StringBuiltins, NumberFormats) {
         {Value::null(Type::Long), "0.00", ""},
         {Value(int32_t{42}), "", "42"},
         {Value(12.5), "[General]", "12.5"},
+        {Value(int32_t{-3}), "#,##0;[red]-#,##0", "-3"},
         {Value(int32_t{1234}), "￥#,##0.00元", "￥1,234.00元"},
     };
     for (auto& c : cases) EXPECT_EQ(u(StringOf(c.v, String(c.format))), c.text) << c.format;

@@ -74,6 +74,10 @@ HOST_REGISTER_CLASS(n_disp_base, "", [](host::ClassBuilder<n_disp_base>& c) {
     c.function("of_twice", &n_disp_base::of_twice);
     c.event("ue_enter", {}, [](PowerObject&, Args&) { return note("base.ue_enter"); }).boundTo("pbm_dwnprocessenter");
     c.event("ue_declared", {}, nullptr);
+    c.event("ue_action", {ParamDef{Type::Long, true}}, [](PowerObject&, Args& a) {
+        a[0] = Value(int32_t{1});  // the event's answer by reference, as a DataWindow's error event gives it
+        return Value();
+    });
 });
 HOST_REGISTER_CLASS(n_disp_extend, "n_disp_base",
                     [](host::ClassBuilder<n_disp_extend>& c) { c.event("open", &n_disp_extend::open); });
@@ -163,7 +167,7 @@ TEST_F(Dispatch, BySlotFollowsDeclarationOrderAndDescendantsTakeTheirAncestorsSl
     auto slots = base->classInfo()->slots();
     std::vector<std::string> names;
     for (auto* m : slots) names.push_back(m->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"open", "of_fill", "of_twice", "ue_enter", "ue_declared"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"open", "of_fill", "of_twice", "ue_enter", "ue_declared", "ue_action"}));
 
     auto over = make("n_disp_override");
     Args a{Value(int32_t{7})};
@@ -194,6 +198,13 @@ TEST_F(Dispatch, ExtendRunsAncestorFirstOverrideReplacesSuperCallsIn) {
     }
 }
 
+TEST_F(Dispatch, EventArgumentsByReference) {
+    auto o = make("n_disp_base");
+    Args a{Value(int32_t{0})};
+    o->triggerEventRef("ue_action", a);
+    EXPECT_EQ(a[0].toLong(), 1);
+}
+
 TEST_F(Dispatch, MissingAndScriptlessEvents) {
     auto o = make("n_disp_base");
     EXPECT_EQ(o->triggerEvent("ue_nothing").toLong(), -1);
@@ -204,6 +215,7 @@ TEST_F(Dispatch, MissingAndScriptlessEvents) {
     EXPECT_EQ(o->TriggerEvent("ue_declared"), -1);
     EXPECT_EQ(o->postEvent("ue_declared"), 1);
     EXPECT_EQ(o->TriggerEvent("OPEN"), 1);
+    EXPECT_EQ(o->TriggerEvent("Open!"), 1);  // the enumerated value names the event too
     host::EventQueue::instance().clear();
 }
 

@@ -104,6 +104,16 @@ HOST_REGISTER_CLASS(a_evt_app_se, "a_evt_app", [](host::ClassBuilder<a_evt_app_s
     });
 });
 
+// The usual systemerror script: HALT CLOSE.
+class a_evt_app_halt : public a_evt_app {};
+HOST_REGISTER_CLASS(a_evt_app_halt, "a_evt_app", [](host::ClassBuilder<a_evt_app_halt>& c) {
+    c.event("systemerror", {}, [](PowerObject& self, Args&) {
+        note("systemerror");
+        static_cast<host::Application&>(self).HaltClose();
+        return note("after halt close");
+    });
+});
+
 class Events : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -166,6 +176,10 @@ TEST_F(Events, WordAndLongFillTheMessageObject) {
     EXPECT_EQ(trace,
               (std::vector<std::string>{"args 7,-9 message 7,-9", "args 1,2 message 1,2", "args 3,4 message 3,4"}));
     EXPECT_EQ(host::message().property("LongParm").toLong(), 4);
+    // Left out, the arguments take their initial values; the Message object keeps its own.
+    trace.clear();
+    a->triggerEvent("ue_wordlong");
+    EXPECT_EQ(trace, (std::vector<std::string>{"args 0,0 message 3,4"}));
     host::message().setProperty("stringparm", Value("2024/01/31"));
     EXPECT_EQ(host::message().StringParm.toUtf8(), "2024/01/31");
 }
@@ -188,6 +202,7 @@ TEST_F(Events, SystemErrorEventHandlesErrorsElseTheApplicationEnds) {
     } cases[] = {
         {"a_evt_app_se", {"bad-before", "systemerror 65 ue_bad"}, true},
         {"a_evt_app", {"bad-before", "reported 65"}, false},
+        {"a_evt_app_halt", {"bad-before", "systemerror", "app.close"}, false},
     };
     host::Application::setHooks({[] { return 1; }, {}, {}, {}});
     for (auto& c : cases) {
@@ -289,5 +304,32 @@ TEST_F(Events, PostedEventsReachMemberObjectsAndSkipDestroyedOnes) {
     gone.reset();
     EventQueue::instance().runPosted();
     EXPECT_EQ(trace, (std::vector<std::string>{"posted:member"}));
+}
+}  // namespace
+
+namespace {
+TEST_F(Events, RunTimeErrorOutsideAnyEventIsReportedNotThrownOutOfTheLoop) {
+    auto& q = EventQueue::instance();
+    q.postInput([] { throw host::RuntimeError::nullObjectReference(); });
+    q.postInput([] { note("next input"); });
+    q.runAll();
+    EXPECT_EQ(trace, (std::vector<std::string>{"reported 2", "next input"}));
+    ASSERT_EQ(host::runtimeErrors().size(), 1u);
+    EXPECT_EQ(host::runtimeErrors()[0].text, "Null object reference");
+}
+}  // namespace
+
+namespace {
+TEST_F(Events, ReferencesToMemberObjectsGoInvalidWithThem) {
+    struct Window {
+        n_evt_target control;
+    };
+    auto w = std::make_unique<Window>();
+    host::message().PowerObjectParm = Value::object(w->control.objectPtr());
+    EXPECT_EQ(host::message().PowerObjectParm.toObject().get(), &w->control);
+    w.reset();
+    EXPECT_EQ(host::message().PowerObjectParm.toObject(), nullptr);
+    auto owned = target("owned");
+    EXPECT_EQ(owned->objectPtr(), owned);
 }
 }  // namespace

@@ -1,7 +1,7 @@
 // The DataWindow sources beside these tests are compiled in and registered by name.
-#include "host/dw/library.h"
-
 #include <gtest/gtest.h>
+
+#include "host/dw/library.h"
 
 using namespace host::dw;
 

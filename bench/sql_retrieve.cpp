@@ -1,0 +1,202 @@
+// Retrieving 100,000 rows of 15 columns: SQLite's own step loop (the
+// floor), the prepared-statement layer with host values, and an embedded
+// SQL cursor fetching into host variables. Each run reports its time and
+// its ratio to the raw loop measured in the same run.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "host/sql/transaction.h"
+
+namespace {
+namespace fs = std::filesystem;
+using host::Type;
+using host::Value;
+using host::sql::Statement;
+using host::sql::Transaction;
+
+constexpr int kRows = 100000;
+constexpr const char* kQuery =
+    "SELECT id, cdname, cdsort, cdtype, cdorigin, cdmark, cdactor, cddirector, cdnumber, rentnumber, totalnumber, "
+    "cash, price, cddate, daima FROM cdimformation";
+
+class Database {
+public:
+    Database() {
+        dir_ = fs::temp_directory_path() / ("bench-sql-retrieve-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        file_ = dir_ / "moravine.db";
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE cdimformation (id VARCHAR(20) PRIMARY KEY, cdname VARCHAR(100), cdsort VARCHAR(30),"
+                     " cdtype VARCHAR(30), cdorigin VARCHAR(30), cdmark VARCHAR(10), cdactor VARCHAR(100),"
+                     " cddirector VARCHAR(50), cdnumber INTEGER, rentnumber INTEGER, totalnumber INTEGER,"
+                     " cash DECIMAL(10,2), price REAL, cddate DATE, daima VARCHAR(100));"
+                     "BEGIN",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO cdimformation VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string texts[] = {
+                "VCD" + n, "英雄第" + n + "集", "动作片", "VCD", "正版", "A", "李连杰", "张艺谋", "yx" + n};
+            int col = 1;
+            for (int t = 0; t < 8; ++t) sqlite3_bind_text(st, col++, texts[t].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, col++, i % 7);
+            sqlite3_bind_int(st, col++, i % 5);
+            sqlite3_bind_int(st, col++, i % 1000);
+            sqlite3_bind_double(st, col++, (i % 2000) / 100.0);
+            sqlite3_bind_double(st, col++, 1.5 + i % 10);
+            char date[16];
+            std::snprintf(date, sizeof date, "20%02d-%02d-%02d", i % 30, 1 + i % 12, 1 + i % 28);
+            sqlite3_bind_text(st, col++, date, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, col++, texts[8].c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    ~Database() { fs::remove_all(dir_); }
+    const fs::path& file() const { return file_; }
+
+private:
+    fs::path dir_, file_;
+};
+
+const Database& database() {
+    static Database db;
+    return db;
+}
+
+// The floor: every column read in its stored form.
+int64_t rawPass(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
+    int64_t rows = 0, touched = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < 15; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    touched += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    touched += static_cast<int64_t>(sqlite3_column_double(st, c));
+                    break;
+                default:
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    touched += sqlite3_column_bytes(st, c);
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(touched);
+    return rows;
+}
+
+// Host variables as a DataWindow's columns hold them.
+std::vector<Value> variables() {
+    std::vector<Value> v;
+    for (int i = 0; i < 8; ++i) v.emplace_back(host::String());
+    for (int i = 0; i < 3; ++i) v.emplace_back(int32_t{0});
+    v.emplace_back(host::Decimal());
+    v.emplace_back(0.0);
+    v.emplace_back(host::Date{});
+    v.emplace_back(host::String());
+    return v;
+}
+
+int64_t cursorPass(Transaction& tx) {
+    auto vars = variables();
+    host::sql::Outputs out;
+    for (auto& v : vars) out.push_back(&v);
+    auto& c = tx.declare("c_all", kQuery);
+    c.open();
+    int64_t rows = 0;
+    while (c.fetch(out) == 0) ++rows;
+    c.close();
+    benchmark::DoNotOptimize(vars.data());
+    return rows;
+}
+
+int64_t statementPass(Transaction& tx) {
+    auto vars = variables();
+    auto st = tx.prepare(kQuery);
+    int64_t rows = 0;
+    while (st->step() == Statement::Step::Row) {
+        for (int c = 0; c < 15; ++c) st->fetchInto(c, vars[static_cast<std::size_t>(c)]);
+        ++rows;
+    }
+    benchmark::DoNotOptimize(vars.data());
+    return rows;
+}
+
+double seconds(const std::function<void()>& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+sqlite3* rawConnection() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database().file().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    return db;
+}
+
+void BM_RawSqliteStep(benchmark::State& state) {
+    sqlite3* db = rawConnection();
+    int64_t rows = 0;
+    for (auto _ : state) rows = rawPass(db);
+    sqlite3_close(db);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// A host-layer pass timed by the benchmark, with a raw pass beside it in
+// every iteration (not timed) for the ratio.
+template <class Pass>
+void compareToRaw(benchmark::State& state, Pass pass) {
+    sqlite3* db = rawConnection();
+    Transaction tx;
+    if (tx.connectFile(database().file()) != 0) {
+        state.SkipWithError(tx.SQLErrText.toUtf8().c_str());
+        return;
+    }
+    double raw = 0, host = 0;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        raw += seconds([&] { rawPass(db); });
+        state.ResumeTiming();
+        host += seconds([&] { rows = pass(tx); });
+    }
+    sqlite3_close(db);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["raw_ms"] = raw / n * 1000;
+    state.counters["host_ms"] = host / n * 1000;
+    state.counters["ratio_to_raw"] = raw > 0 ? host / raw : 0;
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_StatementValues(benchmark::State& state) {
+    compareToRaw(state, statementPass);
+}
+void BM_CursorFetch(benchmark::State& state) {
+    compareToRaw(state, cursorPass);
+}
+
+BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatementValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorFetch)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The DataWindow engine bound to a DataWindow object's definition, and
+// what its expressions see of it.
+#include "host/dw/datawindow.h"
+
+#include "host/core/names.h"
+#include "host/dw/library.h"
+
+namespace host::dw {
+
+namespace {
+
+// An expression's view of a validation: the column being checked holds
+// the new value in its row.
+class ValidationContext : public RowContext {
+public:
+    ValidationContext(const DataWindow& dw, int column, long row, const Value& data)
+        : dw_(dw), column_(column), row_(row), data_(data) {}
+    long rowCount() const override { return dw_.rowCount(); }
+    long currentRow() const override { return dw_.currentRow(); }
+    int columnIndex(std::string_view name) const override { return dw_.columnIndex(name); }
+    Value columnValue(int column, long row) const override {
+        if (column == column_ && row == row_) return data_;
+        return dw_.columnValue(column, row);
+    }
+    std::optional<Value> computeValue(std::string_view name, long row) const override {
+        return dw_.computeValue(name, row);
+    }
+    String describe(std::string_view request) const override { return dw_.describe(request); }
+    String lookupDisplay(int column, long row) const override { return dw_.lookupDisplay(column, row); }
+
+private:
+    const DataWindow& dw_;
+    int column_;
+    long row_;
+    const Value& data_;
+};
+
+Value initialValue(const ColumnSpec& c, const std::optional<String>& text) {
+    if (!text || text->empty()) return Value::null(c.type);
+    std::string t = text->bytes();
+    std::string lower = lowerName(t);
+    if (lower == "null") return Value::null(c.type);
+    if (lower == "today" && (c.type == Type::Date || c.type == Type::DateTime)) {
+        DateTime now = Clock::now();
+        return c.type == Type::Date ? Value(now.date) : Value(DateTime{now.date, {}});
+    }
+    if (c.type == Type::String) return Value(*text);
+    Value v = Value(*text).convertedTo(c.type);
+    return v;
+}
+
+}  // namespace
+
+int DataWindow::setDataObject(std::string_view name) {
+    auto def = Library::find(name);
+    dataObject_ = std::string(name);
+    if (!def) {
+        setDefinition(nullptr);
+        dataObject_ = std::string(name);
+        return -1;
+    }
+    setDefinition(std::move(def));
+    dataObject_ = std::string(name);
+    return 1;
+}
+
+void DataWindow::setDefinition(std::shared_ptr<const Definition> definition) {
+    definition_ = std::move(definition);
+    dataObject_ = definition_ ? definition_->name : std::string();
+    std::vector<ColumnSpec> cols;
+    updateTable_.clear();
+    sortText_ = filterText_ = String();
+    if (definition_) {
+        const Table& t = definition_->table;
+        int id = 0;
+        for (const TableColumn& tc : t.columns) {
+            ++id;
+            ColumnSpec c;
+            c.name = tc.name;
+            c.type = tc.type.valueType();
+            if (!isColumnType(c.type)) c.type = tc.type.isString() ? Type::String : Type::Double;
+            c.length = tc.type.isString() ? tc.type.size : 0;
+            c.dbName = tc.dbname;
+            c.key = tc.key;
+            c.identity = tc.identity;
+            c.updatable = tc.updatable && !tc.dbname.empty();
+            // 32766 is how the source writes "no tab order".
+            if (const DwObject* o = definition_->columnObject(id))
+                c.tabOrder = o->tabOrder() >= 32766 ? 0 : o->tabOrder();
+            c.initial = initialValue(c, tc.initial);
+            if (!tc.validation.empty()) {
+                String rule = tc.validation;
+                int col = id;
+                c.validation = [rule, col](const DataWindow& dw, long row, const Value& data) -> std::optional<bool> {
+                    auto parsed = Expression::cached(rule);
+                    if (!parsed.ok()) return std::nullopt;
+                    ValidationContext ctx(dw, col, row, data);
+                    EvalResult r = parsed.expression->evaluate(ctx, row);
+                    if (!r.ok()) return std::nullopt;
+                    return !r.value.isNull() && r.value.type() == Type::Boolean && r.value.toBoolean();
+                };
+                // The message is an expression too; its usual form is a quoted text.
+                if (!tc.validationMsg.empty()) {
+                    auto msg = Expression::cached(tc.validationMsg);
+                    c.validationMessage = tc.validationMsg;
+                    if (msg.ok()) {
+                        EvalResult r = msg.expression->evaluate(*this, 0);
+                        if (r.ok() && !r.value.isNull()) c.validationMessage = r.value.toString();
+                    }
+                }
+            }
+            cols.push_back(std::move(c));
+        }
+        updateTable_ = t.updateTable;
+        sortText_ = t.attrs.textOr("sort");
+        filterText_ = t.attrs.textOr("filter");
+    }
+    setColumns(std::move(cols));
+    dwos_.clear();
+}
+
+Value DataWindow::columnValue(int column, long row) const {
+    if (column < 1 || column > columnCount()) return Value();
+    const Row* r = nullptr;
+    if (view_) {
+        if (row >= 1 && row <= static_cast<long>(view_->size())) r = (*view_)[static_cast<std::size_t>(row - 1)];
+    } else {
+        r = rowFor(row, BufferKind::Primary);
+    }
+    if (!r) return Value::null(columns_[static_cast<std::size_t>(column - 1)].type);
+    return r->values[static_cast<std::size_t>(column - 1)];
+}
+
+std::optional<Value> DataWindow::computeValue(std::string_view name, long row) const {
+    if (!definition_) return std::nullopt;
+    const DwObject* o = definition_->object(name);
+    if (!o || o->kind != ObjectKind::Compute) return std::nullopt;
+    auto parsed = Expression::cached(o->expression());
+    if (!parsed.ok()) return Value();
+    EvalResult r = parsed.expression->evaluate(*this, row);
+    return r.ok() ? r.value : Value();
+}
+
+String DataWindow::lookupDisplay(int column, long row) const {
+    Value v = columnValue(column, row);
+    String data = v.isNull() ? String() : v.toString();
+    if (definition_ && column >= 1 && column <= static_cast<int>(definition_->table.columns.size())) {
+        const CodeTable& codes = definition_->table.columns[static_cast<std::size_t>(column - 1)].values;
+        if (auto d = codes.displayOf(data)) return *d;
+    }
+    return data;
+}
+
+EvalResult DataWindow::evaluate(const String& expression, long row) const {
+    auto parsed = Expression::cached(expression);
+    if (!parsed.ok()) return EvalResult{Value(), parsed.error};
+    return parsed.expression->evaluate(*this, row);
+}
+
+}  // namespace host::dw

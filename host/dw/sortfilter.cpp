@@ -1,0 +1,232 @@
+// SetSort/Sort and SetFilter/Filter.
+#include <algorithm>
+
+#include "host/core/names.h"
+#include "host/dw/datawindow.h"
+
+namespace host::dw {
+
+namespace {
+
+// Every name of the expression is a column or a computed field of the object.
+bool namesKnown(const DataWindow& dw, const Expression& e) {
+    for (auto& n : e.names()) {
+        if (dw.columnNumber(n)) continue;
+        const Definition* d = dw.definition();
+        if (d && d->object(n) && d->object(n)->kind == ObjectKind::Compute) continue;
+        return false;
+    }
+    return true;
+}
+
+struct SortKey {
+    int column = 0;            // a column by name or number
+    ExpressionPtr expression;  // otherwise an expression
+    bool descending = false;
+};
+
+// Splits criteria at top-level commas: "a A, upper(b) D, #3 A".
+std::vector<std::string> splitCriteria(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string cur;
+    int depth = 0;
+    char quote = 0;
+    for (char ch : text) {
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == '(') {
+            ++depth;
+        } else if (ch == ')') {
+            --depth;
+        } else if (ch == ',' && depth == 0) {
+            parts.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += ch;
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// Parses sort criteria; false when one of them is not understood.
+bool parseSort(const DataWindow& dw, const String& criteria, std::vector<SortKey>& keys) {
+    keys.clear();
+    std::string text = trim(criteria.bytes());
+    if (text.empty()) return true;
+    for (std::string part : splitCriteria(text)) {
+        part = trim(part);
+        if (part.empty()) return false;
+        bool desc = false;
+        std::size_t sp = part.find_last_of(" \t");
+        if (sp != std::string::npos) {
+            std::string order = lowerName(trim(part.substr(sp + 1)));
+            if (order == "a" || order == "asc" || order == "d" || order == "desc") {
+                desc = order[0] == 'd';
+                part = trim(part.substr(0, sp));
+            }
+        }
+        if (!part.empty() && part[0] == '#') {
+            int n = std::atoi(part.c_str() + 1);
+            if (n < 1 || n > dw.columnCount()) return false;
+            keys.push_back(SortKey{n, nullptr, desc});
+            continue;
+        }
+        if (int n = dw.columnNumber(part)) {
+            keys.push_back(SortKey{n, nullptr, desc});
+            continue;
+        }
+        auto parsed = Expression::cached(String::fromBytes(part));
+        if (!parsed.ok() || !namesKnown(dw, *parsed.expression)) return false;
+        keys.push_back(SortKey{0, parsed.expression, desc});
+    }
+    return true;
+}
+
+// Nulls first in either order; strings in the collation, numbers and dates by value.
+int compareValues(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    Type ta = a.type(), tb = b.type();
+    if ((ta == Type::String || ta == Type::Char) && (tb == Type::String || tb == Type::Char))
+        return collate(a.toString(), b.toString());
+    if (isNumericType(ta) && isNumericType(tb)) {
+        if (ta == Type::Decimal || tb == Type::Decimal) {
+            auto c = a.toDecimal() <=> b.toDecimal();
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (ta == Type::Date || ta == Type::DateTime || tb == Type::Date || tb == Type::DateTime) {
+        auto c = a.toDateTime() <=> b.toDateTime();
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (ta == Type::Time && tb == Type::Time) {
+        auto c = a.toTime() <=> b.toTime();
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (ta == Type::Boolean && tb == Type::Boolean) return int(a.toBoolean()) - int(b.toBoolean());
+    return collate(a.toString(), b.toString());
+}
+
+}  // namespace
+
+int DataWindow::setSort(const String& criteria) {
+    std::vector<SortKey> keys;
+    if (!parseSort(*this, criteria, keys)) return -1;
+    sortText_ = criteria;
+    return 1;
+}
+
+int DataWindow::sort() {
+    int r = sortRows();
+    if (r == 1) {
+        settleCurrentRow(false);
+        if (!edit_.dirty) loadEdit();
+    }
+    return r;
+}
+
+int DataWindow::sortRows() {
+    std::vector<SortKey> keys;
+    if (!parseSort(*this, sortText_, keys)) return -1;
+    if (keys.empty() || buffers_.primary.empty()) return 1;
+    // Keys once per row, then a stable sort.
+    std::size_t n = buffers_.primary.size();
+    std::vector<std::vector<Value>> values(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (auto& k : keys)
+            values[i].push_back(k.column ? buffers_.primary[i]->values[static_cast<std::size_t>(k.column - 1)]
+                                         : k.expression->evaluate(*this, static_cast<long>(i + 1)).value);
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const Value &a = values[x][k], &b = values[y][k];
+            int c = compareValues(a, b);
+            if (c == 0) continue;
+            if (keys[k].descending && !a.isNull() && !b.isNull()) c = -c;
+            return c < 0;
+        }
+        return false;
+    });
+    RowList sorted;
+    sorted.reserve(n);
+    for (std::size_t i : order) sorted.push_back(std::move(buffers_.primary[i]));
+    buffers_.primary = std::move(sorted);
+    return 1;
+}
+
+int DataWindow::setFilter(const String& expression) {
+    if (!expression.empty()) {
+        auto parsed = Expression::cached(expression);
+        if (!parsed.ok() || !namesKnown(*this, *parsed.expression)) return -1;
+    }
+    filterText_ = expression;
+    return 1;
+}
+
+int DataWindow::filter() {
+    int r = filterRows();
+    settleCurrentRow(false);
+    if (!edit_.dirty) loadEdit();
+    return r;
+}
+
+int DataWindow::filterRows() {
+    // Every row, shown or filtered out, is tested again.
+    RowList all;
+    all.reserve(buffers_.primary.size() + buffers_.filter.size());
+    for (auto& r : buffers_.primary) all.push_back(std::move(r));
+    for (auto& r : buffers_.filter) all.push_back(std::move(r));
+    buffers_.primary.clear();
+    buffers_.filter.clear();
+    ExpressionPtr expr;
+    if (!filterText_.empty()) {
+        auto parsed = Expression::cached(filterText_);
+        if (!parsed.ok()) {
+            for (auto& r : all) buffers_.primary.push_back(std::move(r));
+            return -1;
+        }
+        expr = parsed.expression;
+    }
+    std::vector<const Row*> view;
+    view.reserve(all.size());
+    for (auto& r : all) view.push_back(r.get());
+    view_ = &view;
+    std::vector<bool> keep(all.size(), true);
+    if (expr)
+        for (std::size_t i = 0; i < all.size(); ++i) keep[i] = expr->isTrue(*this, static_cast<long>(i + 1));
+    view_ = nullptr;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        (keep[i] ? buffers_.primary : buffers_.filter).push_back(std::move(all[i]));
+    settleCurrentRow(false);
+    if (!edit_.dirty) loadEdit();
+    return 1;
+}
+
+long DataWindow::find(const String& expression, long start, long end) const {
+    auto parsed = Expression::cached(expression);
+    if (!parsed.ok()) return -1;
+    long count = rowCount();
+    if (count == 0) return 0;
+    if (start <= end) {
+        for (long r = std::max<long>(start, 1); r <= std::min(end, count); ++r)
+            if (parsed.expression->isTrue(*this, r)) return r;
+    } else {
+        for (long r = std::min(start, count); r >= std::max<long>(end, 1); --r)
+            if (parsed.expression->isTrue(*this, r)) return r;
+    }
+    return 0;
+}
+
+}  // namespace host::dw

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "dwtest.h"
+#include "host/dw/definition.h"
+
+namespace {
+
+using host::String;
+using host::Value;
+using host::dw::DataWindow;
+
+// A small grid object: a serial, a name, a count and a price.
+const char* kDiscs = R"srd(release 8;
+datawindow(units=0 timer_interval=0 color=16777215 processing=1 )
+header(height=80 color="536870912" )
+summary(height=0 color="536870912" )
+footer(height=0 color="536870912" )
+detail(height=84 color="536870912" )
+table(column=(type=char(10) updatewhereclause=yes key=yes name=id dbname="discs.id" )
+ column=(type=char(40) updatewhereclause=yes name=cdname dbname="discs.cdname" )
+ column=(type=long updatewhereclause=yes name=copies dbname="discs.copies" validation="copies >= 0" validationmsg="'份数不能小于零'" )
+ column=(type=decimal(2) updatewhereclause=yes name=cash dbname="discs.cash" initial="3" )
+ retrieve="SELECT id, cdname, copies, cash FROM discs" update="discs" updatewhere=0 updatekeyinplace=no sort="id A" )
+text(band=header alignment="2" text="序号" border="0" color="0" x="9" y="4" height="64" width="300" name=id_t )
+text(band=header alignment="2" text="名称" border="0" color="0" x="320" y="4" height="64" width="600" name=cdname_t )
+column(band=detail id=1 alignment="0" tabsequence=10 border="0" color="0" x="9" y="4" height="76" width="300" name=id background.mode="0" background.color="16777215~tif(currentrow()=getrow(), rgb(175,246,158), rgb(255,255,255))" )
+column(band=detail id=2 alignment="0" tabsequence=20 border="0" color="0" x="320" y="4" height="76" width="600" name=cdname )
+column(band=detail id=3 alignment="1" tabsequence=30 border="5" color="0" x="930" y="4" height="76" width="200" name=copies )
+column(band=detail id=4 alignment="1" tabsequence=0 border="0" color="0" x="1140" y="4" height="76" width="200" name=cash )
+compute(band=detail alignment="1" expression="getrow()" border="0" color="0" x="1350" y="4" height="76" width="100" name=xuhao )
+)srd";
+
+struct Discs {
+    std::shared_ptr<dwtest::t_dw> ctl = dwtest::makeControl("t_dw");
+    DataWindow dw;
+    Discs() {
+        auto parsed = host::dw::parseDefinition(kDiscs);
+        EXPECT_TRUE(parsed.ok()) << (parsed.error ? parsed.error->message : "");
+        dw.setDefinition(parsed.definition);
+        dw.setEventTarget(ctl.get());
+    }
+    void add(const char* id, const char* name, int copies) {
+        long r = dw.insertRow(0);
+        dw.setItem(r, "id", Value(id));
+        dw.setItem(r, "cdname", Value(name));
+        dw.setItem(r, "copies", Value(int32_t(copies)));
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> r;
+        for (long i = 1; i <= dw.rowCount(); ++i) {
+            Value v = dw.getItemString(i, "cdname");
+            r.push_back(v.isNull() ? "null" : v.toString().toUtf8());
+        }
+        return r;
+    }
+};
+
+TEST(DataWindowDefinition, ColumnsTabOrderInitialValuesAndValidationComeFromTheObject) {
+    dwtest::Dialogs dialogs;
+    Discs d;
+    ASSERT_EQ(d.dw.columnCount(), 4);
+    EXPECT_EQ(d.dw.updateTable(), "discs");
+    EXPECT_TRUE(d.dw.updatable());
+    EXPECT_EQ(d.dw.columns()[0].key, true);
+    EXPECT_EQ(d.dw.columns()[3].tabOrder, 0);
+    EXPECT_EQ(d.dw.insertRow(0), 1);
+    EXPECT_EQ(d.dw.getItemDecimal(1, "cash").toString(), String("3"));
+    EXPECT_EQ(d.dw.getColumn(), 1);
+    EXPECT_EQ(d.dw.getItemNumber(1, "xuhao").toLong(), 1);  // a computed field reads like a column
+    d.dw.setColumn("copies");
+    d.dw.setEditText("-1");
+    EXPECT_EQ(d.dw.acceptText(), -1);
+    ASSERT_EQ(dialogs.boxes->boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes->boxes[0].text, String("份数不能小于零"));
+    d.dw.setEditText("2");
+    EXPECT_EQ(d.dw.acceptText(), 1);
+    EXPECT_EQ(d.dw.getItemNumber(1, "copies").toLong(), 2);
+}
+
+TEST(DataWindowSort, StringsInPinyinOrderNullsFirstStable) {
+    Discs d;
+    d.add("A4", "张艺谋", 1);
+    d.add("A1", "阿甘正传", 2);
+    d.add("A3", "北京人", 1);
+    d.add("A2", "英雄", 3);
+    d.dw.insertRow(0);  // null name
+    EXPECT_EQ(d.dw.setSort("cdname A"), 1);
+    EXPECT_EQ(d.dw.sort(), 1);
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"null", "阿甘正传", "北京人", "英雄", "张艺谋"}));
+    d.dw.setSort("cdname D");
+    d.dw.sort();
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"null", "张艺谋", "英雄", "北京人", "阿甘正传"}));
+    // By number, descending, then by name; the row without a count still first.
+    d.dw.setSort("#3 D, cdname A");
+    d.dw.sort();
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"null", "英雄", "阿甘正传", "北京人", "张艺谋"}));
+    EXPECT_EQ(d.dw.setSort("nosuch A"), -1);
+    EXPECT_EQ(d.dw.sortCriteria(), String("#3 D, cdname A"));
+}
+
+TEST(DataWindowFilter, FilterMovesRowsBetweenBuffersAndFindSearchesBothWays) {
+    Discs d;
+    d.add("A1", "英雄", 2);
+    d.add("A2", "北京人", 0);
+    d.add("A3", "张艺谋", 5);
+    d.add("A4", "阿甘正传", 0);
+    d.dw.setRow(4);
+    EXPECT_EQ(d.dw.setFilter("copies > 0"), 1);
+    EXPECT_EQ(d.dw.filter(), 1);
+    EXPECT_EQ(d.dw.rowCount(), 2);
+    EXPECT_EQ(d.dw.filteredCount(), 2);
+    EXPECT_EQ(d.dw.getRow(), 2);  // clamped to the rows left
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"英雄", "张艺谋"}));
+    EXPECT_EQ(d.dw.setFilter("copies >"), -1);
+    EXPECT_EQ(d.dw.setFilter(""), 1);
+    d.dw.filter();
+    EXPECT_EQ(d.dw.rowCount(), 4);
+    EXPECT_EQ(d.dw.filteredCount(), 0);
+    // Rows coming back from the filter buffer follow the rows that stayed.
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"英雄", "张艺谋", "北京人", "阿甘正传"}));
+    EXPECT_EQ(d.dw.setFilter("nosuch > 0"), -1);
+
+    struct Case {
+        const char* expr;
+        long start, end, found;
+    };
+    std::vector<Case> cases = {
+        {"copies = 0", 1, 4, 3}, {"copies = 0", 4, 4, 4}, {"copies = 0", 4, 1, 4},
+        {"copies = 0", 2, 1, 0}, {"copies = 9", 1, 4, 0}, {"id = 'A3'", 1, 99, 2},
+        {"id = 'A3'", 99, 1, 2}, {"copies =", 1, 4, -1},  {"cdname = '英雄'", 2, 4, 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(d.dw.find(c.expr, c.start, c.end), c.found) << c.expr << " " << c.start;
+}
+
+}  // namespace

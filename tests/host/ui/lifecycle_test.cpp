@@ -1,0 +1,198 @@
+// Opening and closing windows: the order of the life-cycle events, one
+// instance per class, closing from inside events, the end of the application.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "host/core/application.h"
+#include "host/core/message.h"
+
+namespace {
+using fixture::log;
+using host::Value;
+using Log = std::vector<std::string>;
+namespace ui = host::ui;
+
+// A second window and an application object for these tests.
+class w_other : public ui::Window {};
+HOST_REGISTER_CLASS(w_other, "window", [](host::ClassBuilder<w_other>& b) {
+    fixture::logged(b, {"open", "close", "destroy"});
+});
+class w_reply : public ui::Window {
+public:
+    w_reply() { setWindowType(ui::WindowType::Response); }
+};
+HOST_REGISTER_CLASS(w_reply, "window", [](host::ClassBuilder<w_reply>& b) { fixture::logged(b, {"open", "close"}); });
+class w_kid : public ui::Window {
+public:
+    w_kid() { setWindowType(ui::WindowType::Child); }
+};
+HOST_REGISTER_CLASS(w_kid, "window", [](host::ClassBuilder<w_kid>& b) { fixture::logged(b, {"open", "close"}); });
+class a_fix : public host::Application {};
+HOST_REGISTER_CLASS(a_fix, "application", [](host::ClassBuilder<a_fix>& b) { fixture::logged(b, {"open", "close"}); });
+
+Log without(const Log& l, const std::string& suffix) {
+    Log r;
+    for (auto& s : l)
+        if (s.size() < suffix.size() || s.compare(s.size() - suffix.size(), suffix.size(), suffix) != 0) r.push_back(s);
+    return r;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { fixture::reset(); }
+    void TearDown() override { fixture::reset(); }
+    host::testing::Driver drv;
+};
+
+TEST_F(Lifecycle, CreateRunsTheAncestorFirstThenConstructorsInCreationOrderThenOpen) {
+    ui::Window* w = drv.open("w_fix2");
+    ASSERT_NE(w, nullptr);
+    Log expected = {"w_fix2.create", "uo_box.create", "w_fix2.create2",
+                    "sle_1.constructor", "sle_2.constructor", "cb_tie.constructor", "cb_ok.constructor",
+                    "dw_1.constructor", "ddlb_1.constructor", "st_1.constructor", "sle_0.constructor",
+                    "cb_close.constructor", "cb_in.constructor", "uo_box.constructor", "sle_extra.constructor",
+                    "w_fix2.open", "w_fix2.activate", "sle_1.getfocus"};
+    EXPECT_EQ(log(), expected);
+    EXPECT_EQ(drv.window("W_FIX2"), w);  // reachable by its class name, without regard to case
+    EXPECT_EQ(ui::Open("nosuchwindow"), nullptr);
+}
+
+TEST_F(Lifecycle, OpeningAnOpenWindowActivatesItWithoutASecondOpen) {
+    ui::Window* w = drv.open("w_fix");
+    drv.open("w_other");
+    log().clear();
+    EXPECT_EQ(drv.open("w_fix"), w);
+    EXPECT_EQ(log(), Log{"w_fix.activate"});
+    EXPECT_EQ(ui::activeWindow(), w);
+}
+
+TEST_F(Lifecycle, AnOpenEventThatOpensItsOwnWindowGetsTheSameWindowAndNoSecondOpen) {
+    std::shared_ptr<ui::Window> inner;
+    fixture::hooks()["w_fix.open"] = [&](host::PowerObject&, host::Args&) {
+        inner = ui::Open("w_fix");
+        return Value();
+    };
+    ui::Window* w = drv.open("w_fix");
+    EXPECT_EQ(inner.get(), w);
+    EXPECT_EQ(std::count(log().begin(), log().end(), "w_fix.open"), 1);
+}
+
+TEST_F(Lifecycle, AnEventThatRaisesItsWindowsOpenEventAgainRunsItAtOnce) {
+    ui::Window* w = drv.open("w_fix");
+    int depth = 0;
+    fixture::hooks()["w_fix.open"] = [&](host::PowerObject&, host::Args&) {
+        log().push_back("open at depth " + std::to_string(++depth));
+        return Value();
+    };
+    fixture::hooks()["cb_ok.clicked"] = [&](host::PowerObject& self, host::Args&) {
+        static_cast<ui::Control&>(self).window()->triggerEvent("open");
+        log().push_back("clicked goes on");
+        return Value();
+    };
+    log().clear();
+    drv.click(*w->findControl("cb_ok"));
+    EXPECT_EQ(without(log(), "focus"), (Log{"cb_ok.clicked", "w_fix.open", "open at depth 1", "clicked goes on"}));
+    EXPECT_TRUE(w->isOpen());
+}
+
+TEST_F(Lifecycle, AWindowClosingItselfFromAControlIsDestroyedAfterTheChainUnwinds) {
+    ui::Window* w = drv.open("w_fix");
+    auto keep = w->shared_from_this();
+    fixture::hooks()["cb_close.clicked"] = [&](host::PowerObject& self, host::Args&) {
+        EXPECT_EQ(ui::Close(*static_cast<ui::Control&>(self).window()), 1);
+        log().push_back(w->isDestroyed() ? "destroyed inside" : "alive inside");
+        return Value();
+    };
+    log().clear();
+    drv.click(*w->findControl("cb_close"));
+    Log expected = {"cb_close.clicked", "w_fix.closequery", "w_fix.close", "alive inside", "w_fix.destroy"};
+    EXPECT_EQ(without(without(log(), "focus"), "destructor"), expected);
+    EXPECT_TRUE(w->isDestroyed());
+    EXPECT_EQ(drv.window("w_fix"), nullptr);
+    EXPECT_TRUE(drv.ended());  // it was the last window
+}
+
+TEST_F(Lifecycle, ClosingAnotherWindowInsideAnEventRunsItsCloseAtOnce) {
+    drv.open("w_other");
+    ui::Window* w = drv.open("w_fix");
+    fixture::hooks()["cb_ok.clicked"] = [&](host::PowerObject&, host::Args&) {
+        ui::Close(*drv.window("w_other"));
+        log().push_back("clicked goes on");
+        return Value();
+    };
+    log().clear();
+    w->findControl("cb_ok")->triggerEvent("clicked");
+    EXPECT_EQ(log(), (Log{"cb_ok.clicked", "w_other.close", "w_other.destroy", "clicked goes on"}));
+    EXPECT_FALSE(drv.ended());
+}
+
+TEST_F(Lifecycle, ChildWindowsCloseWithTheWindowThatOpenedThem) {
+    ui::Window* w = drv.open("w_fix");
+    ui::Window* kid = drv.open("w_kid");
+    ASSERT_NE(kid, nullptr);
+    EXPECT_EQ(kid->parentWindow(), w);
+    log().clear();
+    ui::Close(*w);
+    EXPECT_EQ(without(without(log(), "destructor"), "destroy"), (Log{"w_fix.closequery", "w_kid.close", "w_fix.close"}));
+    EXPECT_TRUE(kid->isDestroyed());
+}
+
+TEST_F(Lifecycle, CloseQueryReturningOneKeepsTheWindowOpen) {
+    ui::Window* w = drv.open("w_fix");
+    fixture::hooks()["w_fix.closequery"] = [](host::PowerObject&, host::Args&) { return Value(int32_t{1}); };
+    EXPECT_EQ(ui::Close(*w), -1);
+    EXPECT_TRUE(w->isOpen());
+    fixture::hooks().clear();
+    EXPECT_EQ(ui::Close(*w), 1);
+    EXPECT_EQ(ui::Close(*w), -1);  // no longer open
+}
+
+TEST_F(Lifecycle, TheApplicationEndsWithItsLastWindowOrWhenItsOpenLeavesNone) {
+    {
+        fixture::hooks()["a_fix.open"] = [](host::PowerObject&, host::Args&) {
+            ui::Open("w_fix");
+            ui::Open("w_other");
+            return Value();
+        };
+        host::testing::Driver app;
+        ASSERT_TRUE(app.start("a_fix"));
+        EXPECT_FALSE(app.ended());
+        ui::Close(*app.window("w_fix"));
+        EXPECT_FALSE(app.ended());
+        log().clear();
+        ui::Close(*app.window("w_other"));
+        EXPECT_TRUE(app.ended());
+        EXPECT_EQ(log(), (Log{"w_other.close", "w_other.destroy", "a_fix.close"}));
+    }
+    fixture::reset();
+    host::testing::Driver none;
+    ASSERT_TRUE(none.start("a_fix"));
+    EXPECT_TRUE(none.ended());
+}
+
+TEST_F(Lifecycle, OpenWithParmAndCloseWithReturnFillTheMessageParameters) {
+    fixture::hooks()["w_reply.open"] = [](host::PowerObject& self, host::Args&) {
+        EXPECT_EQ(ui::messageParms().stringParm, host::String("问"));
+        // The response window answers from its own open event.
+        ui::CloseWithReturn(static_cast<ui::Window&>(self), Value("答"));
+        return Value();
+    };
+    auto w = ui::OpenWithParm("w_reply", Value("问"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isDestroyed());  // Open of a response window returns once it is closed
+    EXPECT_EQ(ui::messageParms().stringParm, host::String("答"));
+    EXPECT_EQ(host::message().StringParm, host::String("答"));
+}
+
+TEST_F(Lifecycle, AResponseWindowWaitsForTheModalDriver) {
+    ui::setModalDriver([](ui::Window& w) {
+        fixture::log().push_back("driver sees " + w.className());
+        ui::CloseWithReturn(w, Value(2.5));
+    });
+    auto w = ui::Open("w_reply");
+    EXPECT_EQ(log(), (Log{"w_reply.open", "driver sees w_reply", "w_reply.close"}));
+    EXPECT_EQ(ui::messageParms().doubleParm, 2.5);
+    ui::setModalDriver(nullptr);
+}
+
+}  // namespace
