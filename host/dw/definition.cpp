@@ -257,6 +257,12 @@ TableColumn* Table::column(std::string_view name) {
     return i ? &columns[i - 1] : nullptr;
 }
 
+host::String Table::selectSql(std::string* error) const {
+    if (!isPbSelect(retrieve)) return retrieve;
+    auto sql = sqlFromPbSelect(retrieve, error);
+    return sql ? *sql : host::String();
+}
+
 std::vector<std::string> Table::keyColumns() const {
     std::vector<std::string> r;
     for (const auto& c : columns)

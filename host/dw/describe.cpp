@@ -187,7 +187,7 @@ PropertyAnswer describeDataWindow(const Definition& d, const std::vector<std::st
     std::string rest = joinFrom(p, 1);
     const Table& t = d.table;
     if (rest == "column.count") return word(std::to_string(t.columns.size()));
-    if (rest == "table.select") return t.hasRetrieve() ? value(t.retrieve) : noValue();
+    if (rest == "table.select") return t.hasRetrieve() ? value(t.selectSql()) : noValue();
     if (rest == "table.updatetable") return t.updateTable.empty() ? noValue() : word(t.updateTable);
     if (rest == "table.updatewhere") return word(std::to_string(t.updateWhere));
     if (rest == "table.updatekeyinplace") return yesNo(t.updateKeyInPlace);

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "host/core/names.h"
+#include "host/dw/definition.h"
 #include "host/dw/expression_values.h"
 #include "host/dw/syntax.h"
 
@@ -13,6 +14,13 @@ namespace host::dw {
 
 std::optional<host::Value> RowContext::computeValue(std::string_view, long) const {
     return std::nullopt;
+}
+std::optional<EvalResult> RowContext::computeResult(std::string_view name, long row) const {
+    auto v = computeValue(name, row);
+    if (!v) return std::nullopt;
+    EvalResult r;
+    r.value = std::move(*v);
+    return r;
 }
 host::String RowContext::describe(std::string_view) const {
     return "!";
@@ -581,7 +589,10 @@ private:
     Value name(const Node& n) {
         int c = ctx_.columnIndex(n.name);
         if (c > 0) return ctx_.columnValue(c, row_);
-        if (auto v = ctx_.computeValue(n.name, row_)) return *v;
+        if (auto r = ctx_.computeResult(n.name, row_)) {
+            if (!r->ok()) throw EvalError{r->error};
+            return r->value;
+        }
         throw EvalError{"unknown name \"" + n.name + "\""};
     }
 
@@ -593,6 +604,7 @@ private:
 
     Value call(const Node& n);
     Value aggregate(const Node& n);
+    Value aggregateOverRows(const Node& n);
     Value arg(const Node& n, std::size_t i) { return eval(*n.kids[i]); }
     void arity(const Node& n, std::size_t lo, std::size_t hi) {
         if (n.kids.size() < lo || n.kids.size() > hi)
@@ -609,6 +621,15 @@ Value Evaluator::aggregate(const Node& n) {
     arity(n, 1, 1);
     if (n.scope == Scope::Group || n.scope == Scope::Page)
         throw EvalError{n.name + "() for group or page is not available"};
+    AggregateCache* cache = ctx_.aggregateCache();
+    if (cache)
+        if (const Value* v = cache->find(&n)) return *v;
+    Value result = aggregateOverRows(n);
+    if (cache) cache->store(&n, result);
+    return result;
+}
+
+Value Evaluator::aggregateOverRows(const Node& n) {
     long count = 0;
     Value acc;
     bool any = false;
@@ -775,6 +796,48 @@ bool Expression::isTrue(const RowContext& ctx, long row, std::string* error) con
         return false;
     }
     return !r.value.isNull() && r.value.toBoolean();
+}
+
+const Value* AggregateCache::find(const void* key) const {
+    for (const auto& e : entries_)
+        if (e.first == key) return &e.second;
+    return nullptr;
+}
+
+void AggregateCache::store(const void* key, Value v) {
+    for (auto& e : entries_) {
+        if (e.first == key) {
+            e.second = std::move(v);
+            return;
+        }
+    }
+    entries_.emplace_back(key, std::move(v));
+}
+
+namespace {
+// Computed fields being evaluated on this thread, innermost last.
+thread_local std::vector<std::pair<const DwObject*, long>> tComputeStack;
+}  // namespace
+
+std::optional<EvalResult> evaluateCompute(const Definition& d, const RowContext& ctx, std::string_view name, long row) {
+    const DwObject* o = d.object(name);
+    if (!o || o->kind != ObjectKind::Compute) return std::nullopt;
+    EvalResult r;
+    for (const auto& [obj, rw] : tComputeStack) {
+        if (obj == o && rw == row) {
+            r.error = "computed field \"" + std::string(name) + "\" refers to itself";
+            return r;
+        }
+    }
+    ParseResult p = Expression::cached(o->expression());
+    if (!p.ok()) {
+        r.error = "computed field \"" + std::string(name) + "\": " + p.error;
+        return r;
+    }
+    tComputeStack.emplace_back(o, row);
+    r = p.expression->evaluate(ctx, row);
+    tComputeStack.pop_back();
+    return r;
 }
 
 host::String evaluateProperty(const host::String& raw, const RowContext& ctx, long row) {

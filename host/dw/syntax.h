@@ -82,6 +82,11 @@ host::String decodeTilde(std::string_view bytes);
 // The text as it stands between the quotes `quote` in a source.
 std::string encodeTilde(const host::String& text, char quote = '"');
 
+// The painter's form of a retrieve statement, PBSELECT(...), and the SQL it
+// stands for (SELECT ... FROM ... WHERE ... ORDER BY ...).
+bool isPbSelect(const host::String& text);
+std::optional<host::String> sqlFromPbSelect(const host::String& text, std::string* error = nullptr);
+
 // Writes one value, as writeSource would.
 std::string writeNode(const Node& n);
 

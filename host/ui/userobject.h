@@ -27,8 +27,9 @@ public:
     String windowClassName() const { return property("ClassName").toString(); }
 
     // The runtime's Handle(): for an external visual object, the window of
-    // its class, made on first use (0 when the class is not registered).
-    win32::HWND handle();
+    // its class, made on first use (0 when the class is not registered);
+    // for the other kinds the model's own handle.
+    win32::HWND handle() override;
     win32::WindowProc* windowProc() { return proc_.get(); }
     // Tells the external window its size in pixels.
     void realize();
@@ -86,9 +87,9 @@ public:
     virtual bool typeText(const String& s);
     // The edit text of the current cell (the engine's edit control).
     virtual String editText() const { return editText_; }
-    // AcceptText: 1, or -1 when the pending edit is refused.
+    // AcceptText: 1, or -1 when the pending edit is refused. Losing the
+    // focus accepts nothing, as in the runtime: scripts call AcceptText.
     virtual int AcceptText() { return 1; }
-    void beforeLoseFocus() override { AcceptText(); }
 
 protected:
     String editText_;

@@ -51,10 +51,16 @@ void expectRoundTrip(const Definition& d, const std::string& what) {
 
 TEST(Syntax, EveryShippedSourceRoundTrips) {
     int seen = 0;
-    for (const auto& e : fs::recursive_directory_iterator(PROJECT_SOURCE_DIR)) {
+    for (auto it = fs::recursive_directory_iterator(PROJECT_SOURCE_DIR); it != fs::recursive_directory_iterator();
+         ++it) {
+        const auto& e = *it;
+        std::string leaf = e.path().filename().string();
+        if (e.is_directory() && (leaf.rfind("build", 0) == 0 || leaf.rfind(".", 0) == 0)) {
+            it.disable_recursion_pending();  // build trees and tool folders ship nothing
+            continue;
+        }
         if (!e.is_regular_file() || e.path().extension() != ".srd") continue;
         std::string rel = fs::relative(e.path(), PROJECT_SOURCE_DIR).string();
-        if (rel.rfind("build", 0) == 0 || rel.rfind(".git", 0) == 0) continue;
         ++seen;
         SCOPED_TRACE(rel);
         auto d = parseUtf8(readFile(e.path()));
@@ -188,4 +194,33 @@ TEST(Syntax, ErrorsNameThePlace) {
             EXPECT_EQ(r.error->column, c.column) << c.text;
         }
     }
+}
+
+TEST(Syntax, PbSelectGivesItsSql) {
+    struct Case {
+        const char* pbselect;
+        const char* sql;
+    } cases[] = {
+        {"PBSELECT( VERSION(400) TABLE(NAME=\"cdrentinfo\" ) COLUMN(NAME=\"cdrentinfo.rentnumber\") "
+         "COLUMN(NAME=\"cdrentinfo.id\")) ",
+         "SELECT cdrentinfo.rentnumber, cdrentinfo.id FROM cdrentinfo"},
+        {"PBSELECT( VERSION(400) DISTINCT () TABLE(NAME=\"a\" ) TABLE(NAME=\"b\" ) COLUMN(NAME=\"a.x\") "
+         "JOIN (LEFT=\"a.id\" OP =\"=\"RIGHT=\"b.id\" ) WHERE( EXP1 =\"a.k\" OP =\"=\" EXP2 =\":as_k\" LOGIC =\"or\" ) "
+         "WHERE( EXP1 =\"a.n\" OP =\"like\" EXP2 =\"'%中%'\" ) ORDER(NAME=\"a.x\" ASC=no ) "
+         "ARG(NAME = \"as_k\" TYPE = string) )",
+         "SELECT DISTINCT a.x FROM a, b WHERE a.id = b.id AND (a.k = :as_k or a.n like '%中%') ORDER BY a.x DESC"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        auto sql = sqlFromPbSelect(host::String(c.pbselect), &err);
+        ASSERT_TRUE(sql) << err;
+        EXPECT_EQ(sql->toUtf8(), c.sql);
+    }
+    std::string err;
+    EXPECT_FALSE(sqlFromPbSelect(host::String("PBSELECT( TABLE(NAME=\"a\" )"), &err));
+    EXPECT_NE(err.find("unclosed"), std::string::npos);
+    // A plain statement is its own SQL, character for character.
+    Table t;
+    t.retrieve = host::String("  select a\r\n from b ");
+    EXPECT_EQ(t.selectSql(), t.retrieve);
 }

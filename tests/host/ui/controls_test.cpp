@@ -125,13 +125,10 @@ TEST_F(Lists, ArrowKeysInTheClosedListMoveTheSelectionAndStopAtTheEnds) {
         Log fired;
     };
     const Case cases[] = {
-        {ui::key::Down, {"index 1 text 散租"}},  // nothing selected: the first item
-        {ui::key::Down, {"index 2 text 卡号"}},
-        {ui::key::Down, {}},  // the last item: no change, no event
-        {ui::key::Up, {"index 1 text 散租"}},
-        {ui::key::Up, {}},
-        {ui::key::Right, {"index 2 text 卡号"}},
-        {ui::key::Left, {"index 1 text 散租"}},
+        {ui::key::Down, {"index 1 text 散租"}},                        // nothing selected: the first item
+        {ui::key::Down, {"index 2 text 卡号"}},  {ui::key::Down, {}},  // the last item: no change, no event
+        {ui::key::Up, {"index 1 text 散租"}},    {ui::key::Up, {}},
+        {ui::key::Right, {"index 2 text 卡号"}}, {ui::key::Left, {"index 1 text 散租"}},
     };
     for (auto& c : cases) {
         log().clear();
@@ -225,6 +222,18 @@ HOST_REGISTER_CLASS_AS(ui::Tab, "w_fix`tab_1", "tab", [](host::ClassBuilder<ui::
     fixture::logged(b, {"selectionchanging", "selectionchanged"});
 });
 
+TEST(Buttons, AClickOnAStaticHyperLinkOpensItsUrl) {
+    host::testing::Driver drv;
+    auto win = std::make_shared<ui::Window>();
+    auto link = win->createControl<ui::StaticHyperLink>("statichyperlink", "shl_1");
+    link->resize(1056, 96);
+    link->setText("Email:shop@example.com");
+    link->setProperty("URL", Value("mailto:shop@example.com"));
+    EXPECT_EQ(link->property("PointerName").toString(), String("HyperLink!"));
+    drv.click(*link);
+    EXPECT_EQ(drv.openedUrls(), std::vector<std::string>{"mailto:shop@example.com"});
+}
+
 TEST(Tabs, SelectTabAsksSelectionChangingFirst) {
     fixture::reset();
     auto win = std::make_shared<ui::Window>();
@@ -314,7 +323,8 @@ TEST(Observers, APeerIsToldOfEveryPropertyChange) {
     e.move(10, 20);
     e.setProperty("TEXTCOLOR", Value(int32_t{255}));
     EXPECT_FALSE(e.setProperty("NoSuchProperty", Value(1)));
-    EXPECT_EQ(peer.seen, (std::vector<std::string>{"sle_1.Text", "sle_1.Text", "sle_1.X", "sle_1.Y", "sle_1.TextColor"}));
+    EXPECT_EQ(peer.seen,
+              (std::vector<std::string>{"sle_1.Text", "sle_1.Text", "sle_1.X", "sle_1.Y", "sle_1.TextColor"}));
     EXPECT_EQ(e.property("x").toLong(), 10);  // names without regard to case
     e.removeObserver(&peer);
 }
