@@ -467,14 +467,14 @@ Value PowerObject::property(std::string_view name) const {
     throw RuntimeError::unresolvedProperty(name);
 }
 
-void PowerObject::setProperty(std::string_view name, const Value& v) {
+bool PowerObject::setProperty(std::string_view name, Value v) {
     if (const PropertyDef* p = class_ ? class_->findProperty(name) : nullptr) {
         p->set(*this, v);
-        return;
+        return true;
     }
     if (Value* slot = variable(name)) {
         *slot = v.convertedTo(slot->type());
-        return;
+        return true;
     }
     throw RuntimeError::unresolvedProperty(name);
 }

@@ -228,10 +228,12 @@ public:
     Value* variable(std::string_view name);
     void setVariable(std::string_view name, Value v);
     // Declared properties (ClassBuilder::variable) first, then the variables
-    // above. An unknown name is the runtime's error "Unresolved property reference".
-    bool hasProperty(std::string_view name) const;
-    Value property(std::string_view name) const;
-    void setProperty(std::string_view name, const Value& v);
+    // above. An unknown name is the runtime's error "Unresolved property
+    // reference". Virtual: models with a property table of their own (the
+    // windows and controls of host/ui) answer for themselves.
+    virtual bool hasProperty(std::string_view name) const;
+    virtual Value property(std::string_view name) const;
+    virtual bool setProperty(std::string_view name, Value v);
 
     // Set while an event chain of this object runs (for AncestorReturnValue).
     Value ancestorReturnValue;

@@ -58,6 +58,11 @@
 #include "host/dw/buffer.h"
 #include "host/dw/definition.h"
 #include "host/dw/expression.h"
+#include "host/dw/layout.h"
+
+namespace host::sql {
+class Transaction;
+}
 
 namespace host::dw {
 
@@ -97,6 +102,17 @@ public:
     // The same from a definition at hand.
     void setDefinition(std::shared_ptr<const Definition> definition);
     const Definition* definition() const { return definition_.get(); }
+    // Describe and Modify on this DataWindow's own copy of its object. A
+    // Modify that keeps the number of columns keeps the rows.
+    String describe(std::string_view request) const override;
+    String modify(const String& request);
+    // A column's code table (its list of display and data values):
+    // SetValue with "display<TAB>data" (or one text for both) at an index
+    // from 1, past the end appends; ClearValues; GetValue answers
+    // "display<TAB>data", "" when out of range. 1 or -1 as the runtime's.
+    int setValue(const ColumnRef& c, long index, const String& value);
+    int clearValues(const ColumnRef& c);
+    String getValue(const ColumnRef& c, long index) const;
     const std::string& dataObject() const { return dataObject_; }
 
     // --- the object's columns and where events go
@@ -153,6 +169,25 @@ public:
     ItemStatus getItemStatus(long row, const ColumnRef& c, BufferKind b = BufferKind::Primary) const;
     int setItemStatus(long row, const ColumnRef& c, BufferKind b, ItemStatus status);
 
+    // --- the database
+    // The transaction Retrieve and Update use (not owned); 1.
+    int setTransObject(sql::Transaction* transaction);
+    sql::Transaction* transObject() const { return trans_; }
+    // The rows of the retrieve statement with its arguments, in the order
+    // the object declares them. retrievestart returning 1 retrieves
+    // nothing (-1), 2 keeps the rows there are. The object's filter and
+    // sort, or those set since, are applied. An object without a retrieve
+    // statement ends empty (0). The number of rows, or -1 (dberror raised).
+    long retrieve(const std::vector<Value>& arguments = {});
+    // Writes the changes to the update table: deletes, then the changed
+    // and new rows in row order, by the table's key (SQLite's rowid where
+    // the object and the table name no key). The pending edit is accepted
+    // first when `accept`; updatestart returning 1 skips the update and
+    // leaves the changes (-1). A failed statement raises dberror and undoes
+    // what this update wrote; 1 on success, when the statuses are reset
+    // unless `resetFlags` is false.
+    int update(bool accept = true, bool resetFlags = true);
+
     // --- sort, filter, find
     // Criteria such as "cdid A, cdname D", "#2 D", or expressions; null
     // items sort first either way, strings in the Chinese collation.
@@ -207,6 +242,33 @@ public:
     // Rows the control shows at once, for ScrollToRow; 0 when unknown.
     void setVisibleRowCount(long n) { visibleRows_ = n; }
 
+    // --- layout and the pointer (layout units, relative to the control)
+    void setViewSize(int width, int height);
+    int viewWidth() const { return viewWidth_; }
+    int viewHeight() const { return viewHeight_; }
+    int bandHeight(std::string_view band) const;  // as the object defines it; 0 when it has none
+    // Detail rows that fit between header and footer (at least 1).
+    long visibleRowCount() const;
+    // The bands as they lie now: header, the visible detail rows, summary, footer.
+    std::vector<BandArea> bandAreas() const;
+    HitTest hitTest(int x, int y) const;
+    // GetObjectAtPointer: "name<TAB>row" for the object under the pointer
+    // (a header object gives the first visible row), "" over nothing.
+    String getObjectAtPointer() const;
+    int pointerX() const { return pointerX_; }
+    int pointerY() const { return pointerY_; }
+    // The person's pointer: moves raise the user event bound to
+    // pbm_mousemove or pbm_dwnmousemove (flags, xpos, ypos in pixels); a
+    // press raises clicked(xpos, ypos, row, dwo) and then, unless clicked
+    // returned 1, moves the focus to the row and column clicked; a release
+    // raises the user event bound to pbm_lbuttonup or pbm_dwnlbuttonup.
+    void pointerMove(int x, int y, uint32_t flags = 0);
+    void pointerPress(int x, int y, uint32_t flags = 1);
+    void pointerRelease(int x, int y, uint32_t flags = 0);
+    // What a front end paints: every visible object with its property
+    // expressions evaluated for its row, in band and source order.
+    std::vector<DrawItem> drawItems() const;
+
     // Raises an event on the target: its result as a long, 0 when the target has no such event.
     long raise(std::string_view event, Args args);
     // The name of the target's user event bound to a notification ("" when none).
@@ -232,6 +294,10 @@ protected:
     int firstTabColumn() const;
     std::vector<int> tabColumns() const;
     void storeItem(Row& r, int col, Value v);
+    int sortRows();    // sort without touching the current row
+    int filterRows();  // filter without touching the current row
+    std::vector<int> keyColumns() const;
+    static std::string dbColumn(const ColumnSpec& c);  // the column part of its database name
     std::unique_ptr<Row> newRow();
     Row* rowFor(long row, BufferKind b);
     const Row* rowFor(long row, BufferKind b) const;
@@ -241,6 +307,11 @@ protected:
     std::vector<ColumnSpec> columns_;
     Buffers buffers_;
     std::shared_ptr<const Definition> definition_;
+    std::shared_ptr<Definition> ownDefinition_;  // set once Modify made a copy of the object
+    void bindColumns(bool keepRows);
+    Definition& ownDefinition();
+    const CodeTable* codeTable(int col) const;
+    sql::Transaction* trans_ = nullptr;
     std::string dataObject_;
     String sortText_, filterText_;
     // Rows an expression sees instead of the primary buffer (while filtering).
@@ -252,6 +323,8 @@ protected:
     int currentColumn_ = 0;
     long firstVisible_ = 1;
     long visibleRows_ = 0;
+    int viewWidth_ = 0, viewHeight_ = 0;
+    int pointerX_ = -1, pointerY_ = -1;
 
     struct Edit {
         uint64_t rowId = 0;  // the row the text belongs to

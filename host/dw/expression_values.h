@@ -1,6 +1,6 @@
 #pragma once
 // Operations and built-in functions of the expression language, on
-// host::Value. Internal to the engine: errors are thrown as ExprError and
+// host::Value, through host/core's operators and built-ins. Internal to the engine: errors are thrown as ExprError and
 // caught by the evaluator, which turns them into a result.
 #include <optional>
 #include <string>
@@ -26,6 +26,9 @@ host::Value negate(const host::Value& v);
 host::Value arithmetic(Arith op, const host::Value& a, const host::Value& b);
 // A boolean, or a null boolean when either side is null.
 host::Value compare(Cmp op, const host::Value& a, const host::Value& b);
+// AND and OR in three-valued logic (false AND null is false), NOT.
+host::Value logical(bool isAnd, const host::Value& a, const host::Value& b);
+host::Value logicalNot(const host::Value& a);
 // Both non-null and equal by compare(); false where they cannot be compared.
 bool valuesEqual(const host::Value& a, const host::Value& b);
 

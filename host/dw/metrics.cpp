@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "host/core/units.h"
+#include "host/dw/syntax.h"
+
 namespace host::dw {
 
 namespace {
@@ -27,7 +30,7 @@ int FixedFontMetrics::textWidth(const host::String& text, const FontSpec& font) 
     int halves = 0;  // width in half-heights
     const std::string& b = text.bytes();
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (host::isLeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             halves += 2;
             ++i;
         } else {
@@ -54,16 +57,16 @@ void setFontMetrics(std::shared_ptr<const FontMetrics> metrics) {
 }
 
 int unitsToPixelsX(int units) {
-    return (units * 7 + 16) / 32;
+    return static_cast<int>(host::xUnitsToPixels(units));
 }
 int unitsToPixelsY(int units) {
-    return (units + 2) / 4;
+    return static_cast<int>(host::yUnitsToPixels(units));
 }
 int pixelsToUnitsX(int pixels) {
-    return (pixels * 32 + 3) / 7;
+    return static_cast<int>(host::xPixelsToUnits(pixels));
 }
 int pixelsToUnitsY(int pixels) {
-    return pixels * 4;
+    return static_cast<int>(host::yPixelsToUnits(pixels));
 }
 
 }  // namespace host::dw

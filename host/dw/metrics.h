@@ -45,7 +45,7 @@ const FontMetrics& fontMetrics();
 // Installs metrics (nullptr goes back to the fixed one).
 void setFontMetrics(std::shared_ptr<const FontMetrics> metrics);
 
-// Layout units <-> pixels, as the fixed metrics convert them.
+// Layout units <-> pixels, by host/core's one rule (host/core/units.h).
 int unitsToPixelsX(int units);
 int unitsToPixelsY(int units);
 int pixelsToUnitsX(int pixels);

@@ -192,6 +192,11 @@ void DataWindow::settleCurrentRow(bool rowsReplaced) {
         target = 1;
     if (target != currentRow_) {
         changeRow(target, false);
+    } else if (rowsReplaced && target > 0) {
+        // New rows under the same number: the row focus moved all the same.
+        raise("rowfocuschanging", {Value(int32_t(target)), Value(int32_t(target))});
+        loadEdit();
+        raise("rowfocuschanged", {Value(int32_t(target))});
     } else if (target > 0) {
         // Same number, maybe another row under it.
         const Row* r = rowFor(target, BufferKind::Primary);
@@ -236,8 +241,8 @@ int DataWindow::scrollToRow(long row) {
     row = std::clamp<long>(row, 1, count);
     if (row < firstVisible_)
         firstVisible_ = row;
-    else if (visibleRows_ > 0 && row >= firstVisible_ + visibleRows_)
-        firstVisible_ = row - visibleRows_ + 1;
+    else if (row >= firstVisible_ + visibleRowCount())
+        firstVisible_ = row - visibleRowCount() + 1;
     if (row == currentRow_) return 1;
     return setRow(row);
 }

@@ -128,6 +128,15 @@ int DataWindow::setSort(const String& criteria) {
 }
 
 int DataWindow::sort() {
+    int r = sortRows();
+    if (r == 1) {
+        settleCurrentRow(false);
+        if (!edit_.dirty) loadEdit();
+    }
+    return r;
+}
+
+int DataWindow::sortRows() {
     std::vector<SortKey> keys;
     if (!parseSort(*this, sortText_, keys)) return -1;
     if (keys.empty() || buffers_.primary.empty()) return 1;
@@ -154,8 +163,6 @@ int DataWindow::sort() {
     sorted.reserve(n);
     for (std::size_t i : order) sorted.push_back(std::move(buffers_.primary[i]));
     buffers_.primary = std::move(sorted);
-    settleCurrentRow(false);
-    if (!edit_.dirty) loadEdit();
     return 1;
 }
 
@@ -169,6 +176,13 @@ int DataWindow::setFilter(const String& expression) {
 }
 
 int DataWindow::filter() {
+    int r = filterRows();
+    settleCurrentRow(false);
+    if (!edit_.dirty) loadEdit();
+    return r;
+}
+
+int DataWindow::filterRows() {
     // Every row, shown or filtered out, is tested again.
     RowList all;
     all.reserve(buffers_.primary.size() + buffers_.filter.size());

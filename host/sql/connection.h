@@ -100,7 +100,8 @@ private:
 // DATE(text) of the rental engine: 'yyyy-mm-dd' of a text such as
 // '2003/05/01' or '2003-5-1' (a time after the date is allowed and
 // dropped); NULL for NULL; an SQL error for anything that is not a date.
-// Registered on every connection.
+// Registered on every connection as date() of one argument, in place of
+// SQLite's own; date() with modifiers stays SQLite's.
 std::optional<std::string> isoDateOf(std::string_view text);
 
 }  // namespace host::sql

@@ -8,6 +8,7 @@
 #include "host/core/names.h"
 #include "host/sql/crypto.h"
 #include "host/sql/sqltext.h"
+#include "host/win32/paths.h"
 #include "host/win32/registry.h"
 
 namespace host::sql {
@@ -52,19 +53,12 @@ Transaction::PathResolver& resolver() {
     return r;
 }
 
+// The Windows stand-in's drive mapping, the same one that spells the
+// working directory the start-up writes into "DataBaseFile".
 std::optional<fs::path> defaultResolve(const String& windowsPath) {
-    std::string p = windowsPath.toUtf8();
+    fs::path p = win32::toNativePath(windowsPath);
     if (p.empty()) return std::nullopt;
-    for (auto& c : p)
-        if (c == '\\') c = '/';
-    if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
-        if (std::tolower(static_cast<unsigned char>(p[0])) != 'z') return std::nullopt;
-        std::string rest = p.substr(2);
-        if (rest.empty() || rest[0] != '/') rest = "/" + rest;
-        return fs::path(rest);
-    }
-    if (p.rfind("//", 0) == 0) return std::nullopt;  // a network share
-    return fs::path(p);
+    return p;
 }
 
 std::shared_ptr<Transaction>& globalSqlca() {
@@ -265,7 +259,13 @@ int Transaction::fail(int dbCode, const String& text) {
     SQLCode = -1;
     SQLNRows = 0;
     SQLDBCode = dbCode;
-    SQLErrText = scrubbed(text, LogPass);
+    // Neither password ever shows, whatever the database echoes back.
+    String t = scrubbed(text, LogPass);
+    if (auto cs = dbparmValue(DBParm, "ConnectString")) {
+        auto keys = parseConnectString(*cs);
+        if (auto it = keys.find("PWD"); it != keys.end()) t = scrubbed(t, it->second);
+    }
+    SQLErrText = t;
     return -1;
 }
 

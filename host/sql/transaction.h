@@ -44,7 +44,10 @@
 // it. Several may be open at once. OPEN of an open cursor, and FETCH or
 // CLOSE of one that is not open, give -1. COMMIT and ROLLBACK close every
 // open cursor of the transaction (as the rental engine does by default): a
-// FETCH after them gives -1 until the cursor is opened again.
+// FETCH after them gives -1 until the cursor is opened again. The query
+// runs at OPEN, so a failing query fails the OPEN; a FETCH that fails gives
+// -1 once and the cursor then has no further row (100), so that a loop that
+// waits for 100 ends.
 //
 // DISCONNECT commits what is pending, then closes the connection.
 // Destroying a connected transaction without DISCONNECT commits nothing.
@@ -170,8 +173,8 @@ public:
     void setProfile(Profile p);
 
     // Where a "DataBaseFile" value (a Windows path) lies on this machine.
-    // The default maps "Z:\a\b" to "/a/b" and takes a path without a drive
-    // as it is; the Windows stand-in installs its own drive mapping.
+    // The default is the Windows stand-in's drive mapping (host/win32/paths.h:
+    // Z: is the Linux root); a resolver set here replaces it.
     using PathResolver = std::function<std::optional<std::filesystem::path>(const String&)>;
     static void setPathResolver(PathResolver r);
     static std::optional<std::filesystem::path> resolvePath(const String& windowsPath);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "host/core/application.h"
+#include "host/core/message.h"
 #include "host/core/names.h"
 #include "host/core/runtime.h"
 #include "host/ui/controls.h"
+#include "host/ui/input.h"
 #include "host/ui/userobject.h"
+#include "host/win32/user32.h"
 
 namespace host::ui {
 
@@ -20,6 +24,7 @@ struct WindowTable {
     std::function<void()> endHook;
     std::function<void(Window&)> modalDriver;
     MessageParms parms;
+    std::vector<WindowListener*> listeners;
 };
 WindowTable& table() {
     static WindowTable t;
@@ -27,9 +32,97 @@ WindowTable& table() {
 }
 }  // namespace
 
-MessageParms& messageParms() { return table().parms; }
-void setApplicationEndHook(std::function<void()> hook) { table().endHook = std::move(hook); }
-void setModalDriver(std::function<void(Window&)> driver) { table().modalDriver = std::move(driver); }
+MessageParms& messageParms() {
+    return table().parms;
+}
+
+void addWindowListener(WindowListener* l) {
+    auto& v = table().listeners;
+    if (l && std::find(v.begin(), v.end(), l) == v.end()) v.push_back(l);
+}
+void removeWindowListener(WindowListener* l) {
+    auto& v = table().listeners;
+    v.erase(std::remove(v.begin(), v.end(), l), v.end());
+}
+namespace {
+template <class F>
+void tellListeners(F f) {
+    auto copy = table().listeners;
+    for (auto* l : copy) f(*l);
+}
+}  // namespace
+
+namespace {
+// OpenWithParm and CloseWithReturn hand their value over in the Message object.
+void passParm(const Value& v) {
+    auto& m = table().parms;
+    Message& msg = message();
+    switch (v.type()) {
+        case Type::String:
+        case Type::Char:
+            m.stringParm = v.toString();
+            msg.StringParm = m.stringParm;
+            break;
+        case Type::Object:
+        case Type::Structure:
+            m.powerObjectParm = v.toObject();
+            msg.PowerObjectParm = v;
+            break;
+        default:
+            if (isNumericType(v.type())) {
+                m.doubleParm = v.toDouble();
+                msg.DoubleParm = m.doubleParm;
+            }
+    }
+}
+
+// What only the windows know, told to the application object.
+const bool kHooksInstalled = [] {
+    auto& h = Application::hooks();
+    h.openWindowCount = [] { return static_cast<int>(openWindows().size()); };
+    h.closeAllWindows = [] {
+        auto all = openWindows();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) Close(**it);
+    };
+    h.destroyAllWindows = [] { closeAllWindows(false); };
+    // Another copy of the program asks for one of our windows.
+    win32::setActivationHook([](const win32::ActivationRequest& r) {
+        for (auto& w : openWindows()) {
+            if (w->handle() != r.window) continue;
+            if (r.kind == win32::ActivationRequest::Show) {
+                if (r.showCommand == 0) {
+                    w->setVisible(false);
+                    return;
+                }
+                w->setVisible(true);
+                // SW_SHOWMINIMIZED, SW_MINIMIZE and the like; SW_SHOWMAXIMIZED; otherwise normal.
+                int16_t state = r.showCommand == 2 || r.showCommand == 6 || r.showCommand == 7 ? 2
+                                : r.showCommand == 3                                           ? 1
+                                                                                               : 0;
+                w->setProperty("WindowState", Value(state));
+            }
+            activate(*w);
+            return;
+        }
+    });
+    // keybd_event: a synthetic key reaches the active window as a key would.
+    win32::setKeyInputHook([](const win32::KeyInput& k) {
+        if (Window* w = activeWindow()) {
+            if (k.keyUp)
+                keyUp(*w, k.virtualKey);
+            else
+                keyDown(*w, k.virtualKey);
+        }
+    });
+    return true;
+}();
+}  // namespace
+void setApplicationEndHook(std::function<void()> hook) {
+    table().endHook = std::move(hook);
+}
+void setModalDriver(std::function<void(Window&)> driver) {
+    table().modalDriver = std::move(driver);
+}
 
 Window::Window() {
     declare("Title", Value(String()));
@@ -51,6 +144,12 @@ Window::Window() {
 }
 
 Window::~Window() = default;
+
+bool Window::setProperty(std::string_view name, Value v) {
+    bool ok = store(name, std::move(v));
+    if (ok && published_ && sameName(name, "Title")) win32::setTopLevelWindowTitle(handle(), title());
+    return ok;
+}
 
 BusyGuard::BusyGuard(Window* w) {
     if (!w) return;
@@ -108,6 +207,7 @@ public:
             auto keepOld = old->weak_from_this().lock();
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->beforeLoseFocus();
             w.focus_.reset();
+            tellListeners([&](WindowListener& l) { l.focusMoved(w, nullptr); });
             fire(*old, "losefocus");
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->afterLoseFocus();
             // A script of the old control moved the focus itself: that stands.
@@ -115,6 +215,7 @@ public:
         }
         if (!to || w.isDestroyed()) return 1;
         w.focus_ = std::static_pointer_cast<Control>(to->shared_from_this());
+        tellListeners([&](WindowListener& l) { l.focusMoved(w, to); });
         fire(*to, "getfocus");
         return 1;
     }
@@ -132,7 +233,9 @@ Control* GetFocus() {
     return w ? w->focusedControl() : nullptr;
 }
 
-int moveFocus(Window& w, Control* to) { return FocusChange::move(w, to); }
+int moveFocus(Window& w, Control* to) {
+    return FocusChange::move(w, to);
+}
 
 // ---------------------------------------------------------------------------
 // Opening.
@@ -166,17 +269,10 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     auto w = std::dynamic_pointer_cast<Window>(ClassRegistry::instance().create(className));
     if (!w) return nullptr;
     Window* owner = parent ? parent : t.active.lock().get();
+    // A child window never parents another window: its own parent does.
+    while (owner && owner->windowType() == WindowType::Child && owner->parentWindow()) owner = owner->parentWindow();
     if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->shared_from_this());
-    if (parm) {
-        auto& m = t.parms;
-        switch (parm->type()) {
-            case Type::String:
-            case Type::Char: m.stringParm = parm->toString(); break;
-            case Type::Object: m.powerObjectParm = parm->toObject(); break;
-            default:
-                if (isNumericType(parm->type())) m.doubleParm = parm->toDouble();
-        }
-    }
+    if (parm) passParm(*parm);
     // Listed before its events run: an Open of the same class from inside
     // its own open event finds it and fires nothing.
     w->state_ = Window::State::Opening;
@@ -185,10 +281,16 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     {
         BusyGuard busy(w.get());
         fire(*w, "create");
+        if (w->isTopLevel()) {
+            win32::publishTopLevelWindow(w->handle(), w->title(), w->classInfo()->name);
+            w->published_ = true;
+        }
         fireConstructors(*w);
+        tellListeners([&](WindowListener& l) { l.windowCreated(*w); });
         if (w->isOpen()) fire(*w, "open");
         if (w->isOpen()) {
             w->state_ = Window::State::Open;
+            tellListeners([&](WindowListener& l) { l.windowActivated(*w); });
             fire(*w, "activate");
         }
         if (w->isOpen() && !w->focusedControl()) {
@@ -201,7 +303,7 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
         auto& q = EventQueue::instance();
         bool asked = false;
         while (w->isOpen()) {
-            if (q.step()) continue;
+            if (q.runNested([&] { return !w->isOpen(); })) continue;
             if (!asked && t.modalDriver) {
                 asked = true;
                 t.modalDriver(*w);
@@ -250,6 +352,7 @@ bool activate(Window& w) {
     if (cur.get() == &w) return true;
     if (cur && cur->isOpen()) fire(*cur, "deactivate");
     t.active = std::static_pointer_cast<Window>(w.shared_from_this());
+    tellListeners([&](WindowListener& l) { l.windowActivated(w); });
     fire(w, "activate");
     return true;
 }
@@ -261,6 +364,10 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     if (w->state_ == Window::State::Destroyed) return;
     w->destroyPending_ = false;
     w->state_ = Window::State::Destroyed;
+    if (w->published_) {
+        win32::withdrawTopLevelWindow(w->handle());
+        w->published_ = false;
+    }
     {
         ++w->busy_;  // the destroy scripts must not destroy it again
         w->triggerEvent("destroy");
@@ -269,6 +376,7 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     }
     auto& t = table();
     t.open.erase(std::remove(t.open.begin(), t.open.end(), w), t.open.end());
+    tellListeners([&](WindowListener& l) { l.windowDestroyed(*w); });
     std::function<void(GraphicObject&)> detach = [&](GraphicObject& g) {
         for (auto& c : g.controls()) detach(*c);
         for (auto& c : g.controls()) c->setParentObject(nullptr);
@@ -276,9 +384,12 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     // Controls keep living while a running script still holds them; their
     // parent is gone, so cut the link.
     detach(*w);
-    if (t.open.empty() && t.endHook) {
-        auto hook = t.endHook;
-        hook();
+    if (t.open.empty()) {
+        if (t.endHook) {
+            auto hook = t.endHook;
+            hook();
+        }
+        if (auto* app = Application::current()) app->lastWindowClosed();
     }
 }
 
@@ -292,14 +403,7 @@ int closeWindow(Window& w, const Value* result) {
         w.state_ = Window::State::Closing;
         if (result) {
             w.returnValue = *result;
-            auto& m = table().parms;
-            switch (result->type()) {
-                case Type::String:
-                case Type::Char: m.stringParm = result->toString(); break;
-                case Type::Object: m.powerObjectParm = result->toObject(); break;
-                default:
-                    if (isNumericType(result->type())) m.doubleParm = result->toDouble();
-            }
+            passParm(*result);
         }
         // Child, popup and response windows go with the window that opened them.
         for (auto& other : openWindows())
@@ -322,22 +426,35 @@ int closeWindow(Window& w, const Value* result) {
     return 1;
 }
 
-int Close(Window& w) { return closeWindow(w, nullptr); }
-int CloseWithReturn(Window& w, const Value& result) { return closeWindow(w, &result); }
+int Close(Window& w) {
+    return closeWindow(w, nullptr);
+}
+int CloseWithReturn(Window& w, const Value& result) {
+    return closeWindow(w, &result);
+}
 
-void closeAllWindows() {
+void closeAllWindows(bool withEvents) {
     auto& t = table();
     auto hook = std::move(t.endHook);
     t.endHook = nullptr;
-    for (auto it = t.open.rbegin(); it != t.open.rend(); ++it) {
+    auto all = t.open;
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
         auto w = *it;
         if (w->isOpen()) {
             w->state_ = Window::State::Closed;
-            fire(*w, "close");
+            if (withEvents) fire(*w, "close");
         }
     }
-    auto all = t.open;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) destroyWindow(*it);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (withEvents) {
+            destroyWindow(*it);
+        } else {
+            (*it)->state_ = Window::State::Destroyed;
+            (*it)->destroyPending_ = false;
+            if ((*it)->published_) win32::withdrawTopLevelWindow((*it)->handle());
+            (*it)->published_ = false;
+        }
+    }
     t.open.clear();
     t.active.reset();
     t.endHook = std::move(hook);

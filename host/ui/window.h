@@ -33,6 +33,10 @@ public:
     ~Window() override;
 
     Window* window() override { return this; }
+    // A published window's new Title reaches the window list of user32.
+    bool setProperty(std::string_view name, Value v) override;
+    // Top-level windows (all but child windows) are published for FindWindowA.
+    bool isTopLevel() const { return windowType() != WindowType::Child; }
     WindowType windowType() const { return static_cast<WindowType>(property("WindowType").toInteger()); }
     void setWindowType(WindowType t) { setProperty("WindowType", Value(static_cast<int16_t>(t))); }
     String title() const { return property("Title").toString(); }
@@ -69,7 +73,7 @@ private:
     friend std::shared_ptr<Window> openWindow(std::string_view, Window*, const Value*);
     friend int closeWindow(Window&, const Value*);
     friend void destroyWindow(const std::shared_ptr<Window>&);
-    friend void closeAllWindows();
+    friend void closeAllWindows(bool);
 
     State state_ = State::Created;
     std::weak_ptr<Control> focus_;
@@ -77,6 +81,7 @@ private:
     int32_t pointerX_ = 0, pointerY_ = 0;
     int busy_ = 0;
     bool destroyPending_ = false;
+    bool published_ = false;
 };
 
 // Counts the window as busy while the host runs one of its events.
@@ -109,8 +114,9 @@ std::vector<std::shared_ptr<Window>> openWindows();
 Window* activeWindow();
 bool activate(Window& w);
 
-// The message parameters that OpenWithParm and CloseWithReturn fill, until
-// the core's Message object takes them over.
+// The message parameters that OpenWithParm and CloseWithReturn fill; the
+// same values go into the Message object (host/core/message.h), which
+// scripts read.
 struct MessageParms {
     String stringParm;
     double doubleParm = 0;
@@ -118,7 +124,8 @@ struct MessageParms {
 };
 MessageParms& messageParms();
 
-// Called when the last open window is destroyed: the application ends.
+// Called when the last open window is destroyed, before the application
+// object (host/core/application.h) hears of it and ends.
 void setApplicationEndHook(std::function<void()> hook);
 
 // The runtime's GetFocus: the control with the focus in the active window.
@@ -134,7 +141,22 @@ int moveFocus(Window& w, Control* to);
 // run never hangs.
 void setModalDriver(std::function<void(Window&)> driver);
 
-// Closes and destroys every open window without asking (test teardown, Halt).
-void closeAllWindows();
+// A front end's view of the windows: told when one is created (its
+// controls exist, its open event has not run), activated, when the focus
+// moves, and when one is destroyed. Listeners are not owned.
+class WindowListener {
+public:
+    virtual ~WindowListener() = default;
+    virtual void windowCreated(Window& w) { (void)w; }
+    virtual void windowActivated(Window& w) { (void)w; }
+    virtual void focusMoved(Window& w, Control* focus) { (void)w, (void)focus; }
+    virtual void windowDestroyed(Window& w) { (void)w; }
+};
+void addWindowListener(WindowListener* l);
+void removeWindowListener(WindowListener* l);
+
+// Closes and destroys every open window without asking: with their close,
+// destroy and destructor events (test teardown), or without any (Halt).
+void closeAllWindows(bool withEvents = true);
 
 }  // namespace host::ui

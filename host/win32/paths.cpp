@@ -3,6 +3,8 @@
 #include <array>
 #include <mutex>
 
+#include "host/core/paths.h"
+#include "host/win32/drives.h"
 #include "host/win32/profile.h"
 #include "host/win32/xdg.h"
 
@@ -18,35 +20,15 @@ bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The Windows directory; the drive folders are the drive table's (drives.h).
 struct Settings {
     std::mutex mutex;
-    bool loaded = false;
-    std::array<std::optional<fs::path>, 26> drives;
-    std::array<bool, 26> setHere{};  // set by the program: the settings file does not override it
     std::optional<String> windowsDir;
 
     void load() {
-        if (loaded) return;
-        loaded = true;
-        std::array<std::optional<fs::path>, 26> fromFile;
-        fromFile['C' - 'A'] = hostDataDir() / "drive_c";
-        fromFile['Z' - 'A'] = fs::path("/");
-        fs::path file = hostSettingsFile();
-        for (char l = 'A'; l <= 'Z'; ++l) {
-            // Values are Linux folders; an empty value unmaps the drive, a relative one is ignored.
-            if (auto v = readProfileValue(file, "drives", std::string(1, l))) {
-                if (v->empty())
-                    fromFile[l - 'A'].reset();
-                else if ((*v)[0] == '/')
-                    fromFile[l - 'A'] = fs::path(*v).lexically_normal();
-            }
-        }
-        for (int i = 0; i < 26; ++i)
-            if (!setHere[i]) drives[i] = fromFile[i];
-        if (!windowsDir) {
-            auto v = readProfileValue(file, "folders", "windows");
-            windowsDir = String::fromBytes(v && !v->empty() ? *v : std::string("C:\\WINDOWS"));
-        }
+        if (windowsDir) return;
+        auto v = readProfileValue(hostSettingsFile(), "folders", "windows");
+        windowsDir = String::fromBytes(v && !v->empty() ? *v : std::string("C:\\WINDOWS"));
     }
 };
 
@@ -160,31 +142,33 @@ fs::path hostSettingsFile() {
 
 void setDriveFolder(char letter, const fs::path& folder) {
     if (!isLetter(letter)) return;
-    auto& s = settings();
-    std::lock_guard g(s.mutex);
-    s.load();
-    int i = upperLetter(letter) - 'A';
-    s.setHere[i] = true;
-    if (folder.empty())
-        s.drives[i].reset();
-    else
-        s.drives[i] = fs::absolute(folder).lexically_normal();
+    auto& table = DriveTable::instance();
+    if (folder.empty()) {
+        table.remove(letter);
+        return;
+    }
+    Drive d = table.find(letter).value_or(Drive{});
+    d.letter = upperLetter(letter);
+    d.root = fs::absolute(folder).lexically_normal();
+    table.set(d);
 }
 
 std::optional<fs::path> driveFolder(char letter) {
     if (!isLetter(letter)) return std::nullopt;
-    auto& s = settings();
-    std::lock_guard g(s.mutex);
-    s.load();
-    return s.drives[upperLetter(letter) - 'A'];
+    auto d = DriveTable::instance().find(letter);
+    if (!d || d->root.empty()) return std::nullopt;  // no drive, or no medium in it
+    return d->root.lexically_normal();
 }
 
 void resetPathSettings() {
+    DriveTable::instance().reset();
     auto& s = settings();
     std::lock_guard g(s.mutex);
-    s.loaded = false;
-    s.setHere.fill(false);
     s.windowsDir.reset();
+}
+
+void installPathResolver() {
+    setPathResolver([](const String& name) { return toNativePath(name); });
 }
 
 String windowsDirectory() {

@@ -3,12 +3,12 @@
 //
 // The classes spell files the Windows way: drive letters, backslashes, any
 // letter case ("DYNdw" and "DYNDW" are one folder). Drive letters map to
-// folders: Z: is the root of the Linux file system, so every Linux path has
-// a Windows spelling; C: is a folder of ours under the XDG data folder. Both,
-// and further drives, can be set in the [drives] section of the host's
-// settings file ($XDG_CONFIG_HOME/discrent-host/host.ini, "C=/some/folder").
-// The Windows directory is a Windows path (default "C:\WINDOWS"), settable
-// as key "windows" of section [folders] there.
+// folders through the drive table (drives.h): Z: is the root of the Linux
+// file system, so every Linux path has a Windows spelling; C: is a folder of
+// ours under the XDG data folder; drives.ini in the host's XDG config folder
+// changes them. The Windows directory is a Windows path (default
+// "C:\WINDOWS"), settable as key "windows" of section [folders] in the
+// host's settings file ($XDG_CONFIG_HOME/discrent-host/host.ini).
 //
 // Relative paths count from the process's current directory, which is the
 // Linux working directory spelled the Windows way.
@@ -37,11 +37,12 @@ String toWindowsPath(const std::filesystem::path& nativePath);
 // Nothing for a network path.
 std::optional<String> fullWindowsPath(const String& windowsPath);
 
-// Drive folders. setDriveFolder with an empty folder unmaps the letter.
+// Drive folders, in the drive table. setDriveFolder with an empty folder
+// removes the drive; a drive without a medium has no folder.
 void setDriveFolder(char letter, const std::filesystem::path& folder);
 std::optional<std::filesystem::path> driveFolder(char letter);
 // Forgets drive and folder settings made in this process and reads the
-// settings file again at the next use.
+// settings files again.
 void resetPathSettings();
 
 // The Windows directory ("C:\WINDOWS"); its folder is created on first use.
@@ -50,6 +51,11 @@ void setWindowsDirectory(const String& windowsPath);
 
 // The host's settings file: $XDG_CONFIG_HOME/discrent-host/host.ini.
 std::filesystem::path hostSettingsFile();
+
+// Installs toNativePath as the host core's resolver of file names
+// (host/core/paths.h), so that the runtime's file functions take Windows
+// spellings. The program calls it at start.
+void installPathResolver();
 
 // Names in one folder, compared the way Windows compares file names:
 // ASCII letters without regard to case.

@@ -79,7 +79,7 @@ bool sendAll(int fd, std::string_view s) {
     return true;
 }
 
-// One line (without its '\n'), at most 512 bytes, waiting at most timeoutMs for each piece.
+// One line (without its '\n'), at most 512 bytes, waiting at most timeoutMs for each byte.
 std::optional<std::string> readLine(int fd, int timeoutMs) {
     std::string line;
     while (line.size() < 512) {

@@ -104,6 +104,16 @@ HOST_REGISTER_CLASS(a_evt_app_se, "a_evt_app", [](host::ClassBuilder<a_evt_app_s
     });
 });
 
+// The usual systemerror script: HALT CLOSE.
+class a_evt_app_halt : public a_evt_app {};
+HOST_REGISTER_CLASS(a_evt_app_halt, "a_evt_app", [](host::ClassBuilder<a_evt_app_halt>& c) {
+    c.event("systemerror", {}, [](PowerObject& self, Args&) {
+        note("systemerror");
+        static_cast<host::Application&>(self).HaltClose();
+        return note("after halt close");
+    });
+});
+
 class Events : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -192,6 +202,7 @@ TEST_F(Events, SystemErrorEventHandlesErrorsElseTheApplicationEnds) {
     } cases[] = {
         {"a_evt_app_se", {"bad-before", "systemerror 65 ue_bad"}, true},
         {"a_evt_app", {"bad-before", "reported 65"}, false},
+        {"a_evt_app_halt", {"bad-before", "systemerror", "app.close"}, false},
     };
     host::Application::setHooks({[] { return 1; }, {}, {}, {}});
     for (auto& c : cases) {

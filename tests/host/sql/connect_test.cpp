@@ -66,7 +66,7 @@ TEST_F(Connect, FailuresGiveANegativeCodeAndAClearTextWithoutThePassword) {
     ASSERT_EQ(1, win32::RegistrySet("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\ODBC Data Sources", "NOFILE", "x"));
     registerDsn("OTHERDRIVE", db_);
     ASSERT_EQ(1, win32::RegistrySet("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\OTHERDRIVE", "DataBaseFile",
-                                    "C:\\shop\\moravine.db"));
+                                    "Q:\\shop\\moravine.db"));
 
     // Another program holds the database file locked.
     sqlite3* holder = nullptr;
@@ -86,7 +86,7 @@ TEST_F(Connect, FailuresGiveANegativeCodeAndAClearTextWithoutThePassword) {
         {"NOFILE", "dovre", secret, "names no database file"},
         {"JUNK", "dovre", secret, "not a database"},
         {"LOCKED", "dovre", secret, "locked"},
-        {"OTHERDRIVE", "dovre", secret, "C:\\shop"},
+        {"OTHERDRIVE", "dovre", secret, "Q:\\shop"},
         {"MORAVINE", "dovre", "tulmobarK", "Invalid user ID or password"},
         {"MORAVINE", "DOVRE", secret, "Invalid user ID or password"},
         {"MORAVINE", "dovre", "", "Invalid user ID or password"},
@@ -112,6 +112,11 @@ TEST_F(Connect, FailuresGiveANegativeCodeAndAClearTextWithoutThePassword) {
     // A connect never creates a database.
     EXPECT_FALSE(fs::exists(dir_ / "missing.db"));
     EXPECT_FALSE(fs::exists(dir_ / "missing.db-journal"));
+
+    // Nor does a database error that echoes the password back.
+    auto& tx = connected();
+    EXPECT_EQ(-1, tx.executeImmediate("SELECT tulmobark FROM cd"));
+    EXPECT_EQ(std::string::npos, tx.SQLErrText.toUtf8().find(secret)) << tx.SQLErrText.toUtf8();
 
     Transaction other;
     other.DBMS = "Sybase";

@@ -93,10 +93,37 @@ TEST_F(Embedded, CursorsRunToHundredAndRefuseSteppingOutOfOrder) {
     EXPECT_EQ(0, a.close());
     EXPECT_EQ(-1, a.close());
     EXPECT_EQ(-1, tx.fetch("c_none", {&id}));
+    // A FETCH that fails gives -1 once, then the end: a loop waiting for 100 ends.
+    ASSERT_EQ(0, tx.execute("INSERT INTO note (n, body) VALUES (1, '2003/05/01'), (2, 'no date'), (3, '2003/05/03')"));
+    auto& dates = tx.declare("c_dates", "SELECT DATE(body) FROM note");
+    ASSERT_EQ(0, dates.open());
+    EXPECT_EQ(0, dates.fetch({&id}));
+    EXPECT_EQ(-1, dates.fetch({&id}));
+    EXPECT_EQ(100, dates.fetch({&id}));
+    EXPECT_EQ(0, dates.close());
     // A cursor over a failing query fails at OPEN and stays closed.
     auto& bad = tx.declare("c_bad", "SELECT nothing FROM nowhere");
     EXPECT_EQ(-1, bad.open());
     EXPECT_FALSE(bad.isOpen());
+}
+
+TEST_F(Embedded, WritesBetweenFetchesStayPendingAndTheCursorReadsOn) {
+    auto& tx = connected(false);
+    auto& c = tx.declare("c_ids", "SELECT id FROM cd ORDER BY id");
+    Value id = Value(String());
+    ASSERT_EQ(0, c.open());
+    int rows = 0;
+    while (c.fetch({&id}) == 0) {
+        ++rows;
+        ASSERT_EQ(0, tx.execute("INSERT INTO note (n, body) VALUES (:n, :b)", {Value(int32_t{rows}), id}))
+            << tx.SQLErrText.toUtf8();
+    }
+    EXPECT_EQ(100, tx.SQLCode);
+    EXPECT_EQ(3, rows);
+    EXPECT_EQ(0, c.close());
+    EXPECT_EQ("0", committed("SELECT count(*) FROM note"));
+    ASSERT_EQ(0, tx.commit());
+    EXPECT_EQ("A1,B2,C3", committed("SELECT group_concat(body) FROM (SELECT body FROM note ORDER BY n)"));
 }
 
 TEST_F(Embedded, CommitAndRollbackCloseOpenCursors) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/paths.h"
+#include "host/win32/xdg.h"
 #include "win32_fixture.h"
 
 namespace host::win32 {
@@ -91,17 +93,25 @@ TEST_F(PathsTest, FullPathsAndRoundTrip) {
         EXPECT_EQ(p, toWindowsPath(toNativePath(p)).toUtf8());
 }
 
-TEST_F(PathsTest, DrivesAndWindowsDirectoryFromTheSettingsFile) {
+TEST_F(PathsTest, DrivesAndWindowsDirectoryFromTheSettingsFiles) {
     resetPathSettings();  // forget the C: of SetUp
     EXPECT_EQ(root_ / "data/discrent-host/drive_c", driveFolder('C'));
-    writeFile(hostSettingsFile(),
-              "[drives]\nC=" + (root_ / "other").string() + "\nD=relative\nZ=\n[folders]\nwindows=c:\\winnt\n");
+    writeFile(hostConfigDir() / "drives.ini", "[C]\nroot=" + (root_ / "other").string() + "\n[D]\ntype=cdrom\nroot=\n");
+    writeFile(hostSettingsFile(), "[folders]\nwindows=c:\\winnt\n");
     resetPathSettings();
     EXPECT_EQ(root_ / "other", driveFolder('C'));
-    EXPECT_FALSE(driveFolder('D').has_value());
-    EXPECT_FALSE(driveFolder('Z').has_value());
+    EXPECT_FALSE(driveFolder('D').has_value());  // no disc in the drive
+    EXPECT_FALSE(driveFolder('Z').has_value());  // the file's table replaces the built-in one
+    EXPECT_EQ(fs::path(), toNativePath("D:\\setup.exe"));
     EXPECT_EQ("C:\\winnt", windowsDirectory().toUtf8());
     EXPECT_TRUE(fs::is_directory(root_ / "other/winnt"));
+}
+
+TEST_F(PathsTest, TheRuntimesFileFunctionsTakeWindowsNames) {
+    writeFile(c_ / "Rent/User.INI", "x");
+    installPathResolver();
+    EXPECT_EQ(c_ / "Rent/User.INI", host::resolvePath("c:\\rent\\user.ini"));
+    setPathResolver(nullptr);
 }
 
 }  // namespace

@@ -52,6 +52,19 @@ TEST_F(ProfileTest, ReadsWithTheWindowsRules) {
         EXPECT_EQ(c.expected, ProfileString(c.file, c.section, c.key, "default").toUtf8()) << c.section << "/" << c.key;
 }
 
+TEST_F(ProfileTest, DoubleByteNamesKeepTheirTrailBytes) {
+    // 0x5D (']') and 0x41 ('A') can be trail bytes: no end of a section name, no case to fold.
+    writeFile(root_ / "work/gbk.ini", "[a\x81\x5D]\r\nk=one\r\n[\x81\x41]\r\nk=two\r\n");
+    auto get = [](const char* section) {
+        return ProfileString("gbk.ini", String::fromBytes(section), "k", "none").toUtf8();
+    };
+    EXPECT_EQ("one", get("A\x81\x5D"));
+    EXPECT_EQ("two", get("\x81\x41"));
+    EXPECT_EQ("none", get("\x81\x61"));
+    ASSERT_EQ(1, SetProfileString("gbk.ini", String::fromBytes("\x81\x5D"), "k", "three"));
+    EXPECT_EQ("three", get("\x81\x5D"));
+}
+
 TEST_F(ProfileTest, IntegersAndUnreadableFiles) {
     const struct {
         const char* key;

@@ -1,7 +1,7 @@
 // A column's code table.
-#include "host/dw/codetable.h"
-
 #include <gtest/gtest.h>
+
+#include "host/dw/codetable.h"
 
 using namespace host::dw;
 

@@ -1,0 +1,22 @@
+#include "rental/shell/w_banka.h"
+
+int32_t w_banka::create() {
+    setProperty("BackColor", host::Value(int32_t{15793151}));
+    return 0;
+}
+
+int32_t w_banka::open() {
+    rental::keep_one_window("wbanka");
+    return 0;
+}
+
+int32_t w_banka::close() {
+    rental::clear_window_flag("wbanka");
+    return 0;
+}
+
+HOST_REGISTER_CLASS(w_banka, "w_mother", [](host::ClassBuilder<w_banka>& c) {
+    c.event("create", &w_banka::create);
+    c.event("open", &w_banka::open);
+    c.event("close", &w_banka::close);
+});

@@ -1,0 +1,22 @@
+#include "rental/shell/w_stock.h"
+
+int32_t w_stock::create() {
+    setProperty("BackColor", host::Value(int32_t{15793151}));
+    return 0;
+}
+
+int32_t w_stock::open() {
+    rental::keep_one_window("wstock");
+    return 0;
+}
+
+int32_t w_stock::close() {
+    rental::clear_window_flag("wstock");
+    return 0;
+}
+
+HOST_REGISTER_CLASS(w_stock, "w_mother", [](host::ClassBuilder<w_stock>& c) {
+    c.event("create", &w_stock::create);
+    c.event("open", &w_stock::open);
+    c.event("close", &w_stock::close);
+});

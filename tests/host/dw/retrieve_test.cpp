@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "dwtest.h"
+#include "host/dw/definition.h"
+#include "host/sql/transaction.h"
+
+namespace {
+
+using host::String;
+using host::Value;
+using host::dw::BufferKind;
+using host::dw::DataWindow;
+using host::dw::ItemStatus;
+namespace fs = std::filesystem;
+
+const char* kDiscs = R"srd(release 8;
+datawindow(units=0 timer_interval=0 color=16777215 processing=1 )
+header(height=80 color="536870912" )
+detail(height=84 color="536870912" )
+table(column=(type=char(10) updatewhereclause=yes key=yes name=id dbname="discs.id" )
+ column=(type=char(40) updatewhereclause=yes name=cdname dbname="discs.cdname" )
+ column=(type=long updatewhereclause=yes name=copies dbname="discs.copies" )
+ column=(type=decimal(2) updatewhereclause=yes name=cash dbname="discs.cash" )
+ retrieve="SELECT id, cdname, copies, cash FROM discs WHERE copies >= :minc ORDER BY id" update="discs" updatewhere=0 updatekeyinplace=no
+ arguments=(("minc", number)) )
+column(band=detail id=1 tabsequence=10 x="9" y="4" height="76" width="300" name=id )
+column(band=detail id=2 tabsequence=20 x="320" y="4" height="76" width="600" name=cdname )
+column(band=detail id=3 tabsequence=30 x="930" y="4" height="76" width="200" name=copies )
+column(band=detail id=4 tabsequence=40 x="1140" y="4" height="76" width="200" name=cash )
+)srd";
+
+// A table without a key of its own: its rows are named by rowid.
+const char* kNotes = R"srd(release 8;
+datawindow(units=0 processing=1 )
+detail(height=84 )
+table(column=(type=char(40) name=body dbname="notes.body" )
+ column=(type=long name=n dbname="notes.n" )
+ retrieve="SELECT body, n FROM notes" update="notes" updatewhere=0 )
+column(band=detail id=1 tabsequence=10 x="9" y="4" height="76" width="300" name=body )
+column(band=detail id=2 tabsequence=20 x="320" y="4" height="76" width="300" name=n )
+)srd";
+
+struct Db {
+    fs::path file;
+    host::sql::Transaction tx;
+    Db() {
+        file = fs::temp_directory_path() / ("dw_retrieve_" + std::to_string(::getpid()) + "_" +
+                                            std::to_string(reinterpret_cast<uintptr_t>(this)) + ".db");
+        fs::remove(file);
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE discs (id CHAR(10) PRIMARY KEY, cdname VARCHAR(40), copies INTEGER, cash DECIMAL(10,2));"
+            "INSERT INTO discs VALUES ('A1', '英雄', 2, 3.5), ('A2', '北京人', 0, 2), ('A3', '张艺谋', 5, 4),"
+            " ('A4', '阿甘正传', 1, 3);"
+            "CREATE TABLE notes (body TEXT, n INTEGER);"
+            "INSERT INTO notes VALUES ('甲', 1), ('乙', 1), ('丙', 2);",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        tx.AutoCommit = false;
+        EXPECT_EQ(tx.connectFile(file), 0) << tx.SQLErrText.toUtf8();
+    }
+    ~Db() {
+        tx.disconnect();
+        fs::remove(file);
+    }
+    // One value read straight from the file's current state on this connection.
+    std::string scalar(const char* sql) {
+        Value v;
+        tx.selectInto(sql, {}, {&v});
+        return v.isNull() ? "null" : v.toString().toUtf8();
+    }
+};
+
+struct Fixture {
+    Db db;
+    std::shared_ptr<dwtest::t_dw> ctl = dwtest::makeControl("t_dw");
+    DataWindow dw;
+    explicit Fixture(const char* source = kDiscs) {
+        auto parsed = host::dw::parseDefinition(source);
+        EXPECT_TRUE(parsed.ok()) << (parsed.error ? parsed.error->message : "");
+        dw.setDefinition(parsed.definition);
+        dw.setEventTarget(ctl.get());
+        dw.setTransObject(&db.tx);
+    }
+};
+
+TEST(DataWindowRetrieve, ArgumentsEventsStatusesAndTheFilterKept) {
+    Fixture f;
+    EXPECT_EQ(f.dw.retrieve({Value(int32_t{1})}), 3);
+    EXPECT_EQ(f.ctl->log, (std::vector<std::string>{"retrievestart", "rowfocuschanging 0 1", "rowfocuschanged 1",
+                                                    "retrieveend 3"}));
+    EXPECT_EQ(f.dw.getRow(), 1);
+    EXPECT_EQ(f.dw.getItemString(2, "cdname").toString(), String("张艺谋"));
+    EXPECT_EQ(f.dw.getItemDecimal(1, "cash").toString(), String("3.5"));
+    EXPECT_EQ(f.dw.getItemStatus(1, 0), ItemStatus::NotModified);
+    EXPECT_EQ(f.dw.retrieve({Value(int32_t{9})}), 0);
+    EXPECT_EQ(f.dw.getRow(), 0);
+    // The filter stays set through a Retrieve.
+    f.dw.setFilter("copies < 3");
+    f.dw.filter();
+    EXPECT_EQ(f.dw.retrieve({Value(int32_t{0})}), 3);
+    EXPECT_EQ(f.dw.filteredCount(), 1);
+    EXPECT_EQ(f.dw.getItemString(1, "id").toString(), String("A1"));
+    // A bad statement raises dberror.
+    f.dw.setTransObject(nullptr);
+    EXPECT_EQ(f.dw.retrieve({Value(int32_t{0})}), -1);
+}
+
+TEST(DataWindowRetrieve, AnObjectWithoutRetrieveStatementEndsEmpty) {
+    Fixture f(R"srd(release 8;
+datawindow(units=0 processing=1 )
+detail(height=84 )
+table(column=(type=char(10) name=cdid dbname="cdid" ) )
+column(band=detail id=1 tabsequence=10 x="9" y="4" height="76" width="300" name=cdid )
+)srd");
+    f.dw.insertRow(0);
+    f.dw.insertRow(0);
+    EXPECT_EQ(f.dw.retrieve(), 0);
+    EXPECT_EQ(f.dw.rowCount(), 0);
+    EXPECT_EQ(f.dw.getRow(), 0);
+}
+
+TEST(DataWindowUpdate, InsertModifyDeleteByKeyThenStatusesReset) {
+    Fixture f;
+    f.dw.retrieve({Value(int32_t{0})});
+    f.dw.setItem(1, "copies", Value(int32_t{7}));  // A1
+    f.dw.deleteRow(2);                             // A2
+    long r = f.dw.insertRow(0);
+    f.dw.setItem(r, "id", Value("B1"));
+    f.dw.setItem(r, "cdname", Value("卧虎藏龙"));
+    f.dw.setItem(r, "copies", Value(int32_t{1}));
+    // The pending edit goes in with the update.
+    f.dw.setRow(1);
+    f.dw.setColumn("cdname");
+    f.dw.setEditText("英雄本色");
+    EXPECT_EQ(f.dw.update(), 1);
+    EXPECT_EQ(f.ctl->only("updatestart").size(), 1u);
+    EXPECT_EQ(f.db.scalar("SELECT copies || cdname FROM discs WHERE id = 'A1'"), "7英雄本色");
+    EXPECT_EQ(f.db.scalar("SELECT count(*) FROM discs WHERE id = 'A2'"), "0");
+    EXPECT_EQ(f.db.scalar("SELECT cdname FROM discs WHERE id = 'B1'"), "卧虎藏龙");
+    EXPECT_EQ(f.db.scalar("SELECT cash FROM discs WHERE id = 'B1'"), "null");
+    EXPECT_EQ(f.dw.deletedCount(), 0);
+    EXPECT_EQ(f.dw.modifiedCount(), 0);
+    EXPECT_EQ(f.dw.getItemStatus(r, 0), ItemStatus::NotModified);
+    // A second change of the key's row finds it by its new original values.
+    f.dw.setItem(r, "copies", Value(int32_t{2}));
+    EXPECT_EQ(f.dw.update(), 1);
+    EXPECT_EQ(f.db.scalar("SELECT copies FROM discs WHERE id = 'B1'"), "2");
+}
+
+TEST(DataWindowUpdate, UpdateStartRefusesAndFailuresRaiseDbErrorAndUndoTheirOwnWork) {
+    Fixture f;
+    f.dw.retrieve({Value(int32_t{0})});
+    f.dw.setItem(1, "copies", Value(int32_t{9}));
+    f.ctl->onUpdateStart = [] { return 1; };
+    EXPECT_EQ(f.dw.update(), -1);
+    EXPECT_EQ(f.db.scalar("SELECT copies FROM discs WHERE id = 'A1'"), "2");
+    EXPECT_EQ(f.dw.getItemStatus(1, 0), ItemStatus::DataModified);
+    f.ctl->onUpdateStart = nullptr;
+
+    // Row 1 would be written, then the new row clashes with a key.
+    long r = f.dw.insertRow(0);
+    f.dw.setItem(r, "id", Value("A3"));
+    EXPECT_EQ(f.dw.update(), -1);
+    EXPECT_EQ(f.db.tx.SQLCode, -1);
+    ASSERT_EQ(f.ctl->only("dberror").size(), 1u);
+    EXPECT_NE(f.ctl->only("dberror")[0].find("row 5"), std::string::npos);
+    EXPECT_EQ(f.db.scalar("SELECT copies FROM discs WHERE id = 'A1'"), "2");  // undone
+    EXPECT_EQ(f.dw.getItemStatus(1, 0), ItemStatus::DataModified);
+    EXPECT_EQ(f.dw.getItemStatus(r, 0), ItemStatus::NewModified);
+
+    // A row that another statement changed meanwhile is not found by its key.
+    f.dw.deleteRow(r);
+    f.db.tx.execute("DELETE FROM discs WHERE id = 'A1'");
+    f.ctl->log.clear();
+    EXPECT_EQ(f.dw.update(), -1);
+    ASSERT_EQ(f.ctl->only("dberror").size(), 1u);
+    EXPECT_EQ(f.ctl->only("dberror")[0].rfind("dberror -3 row 1", 0), 0u);
+}
+
+TEST(DataWindowUpdate, ATableWithoutKeyIsUpdatedByRowid) {
+    Fixture f(kNotes);
+    ASSERT_EQ(f.dw.retrieve(), 3);
+    f.dw.setItem(2, "body", Value("乙改"));
+    f.dw.deleteRow(1);
+    EXPECT_EQ(f.dw.update(), 1);
+    EXPECT_EQ(f.db.scalar("SELECT group_concat(body, ',') FROM (SELECT body FROM notes ORDER BY rowid)"), "乙改,丙");
+}
+
+}  // namespace
