@@ -218,35 +218,20 @@ public:
         vbar_->setVisible(v);
         auto* e = engine();
         long rows = e ? e->rowCount() : 0;
-        long visible = visibleRows();
+        long visible = e ? e->visibleRowCount() : 0;
         updating_ = true;
         vbar_->setRange(rows > 0 ? 1 : 0, std::max<long>(rows - std::max<long>(visible, 1) + 1, rows > 0 ? 1 : 0));
         vbar_->setPageStep(static_cast<int>(std::max<long>(visible, 1)));
         if (e) vbar_->setValue(static_cast<int>(e->firstVisibleRow()));
         updating_ = false;
-        if (e) e->setVisibleRowCount(visible);
     }
     int frame() const { return control_.property("Border").toBoolean() ? 2 : 0; }
-    long visibleRows() const {
-        auto* e = engine();
-        if (!e || !e->definition()) return 0;
-        const auto* def = e->definition();
-        int detail = bandHeight(*def, "detail");
-        if (detail <= 0) return 0;
-        int room = height() - 2 * frame() - bandHeight(*def, "header") - bandHeight(*def, "footer");
-        return std::max(0, room / detail);
-    }
-    static int bandHeight(const dw::Definition& d, std::string_view name) {
-        const auto* b = d.band(name);
-        return b ? yPixels(b->height()) : 0;
-    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { layoutBars(); }
 
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        QRect inner = rect().adjusted(frame(), frame(), -frame(), -frame());
         auto* e = engine();
         const dw::Definition* def = e ? e->definition() : nullptr;
         QColor back = palette().color(QPalette::Base);
@@ -254,143 +239,82 @@ protected:
             String c = dw::evaluateProperty(def->datawindow.textOr("color"), *e, 0);
             if (!c.empty() && !isTransparent(colorOf(c))) back = toQColor(colorOf(c));
         }
-        p.fillRect(inner, back);
+        p.fillRect(rect(), back);
         if (def) {
             p.save();
-            p.setClipRect(inner.adjusted(0, 0, vbar_->isVisible() ? -vbar_->width() : 0, 0));
-            p.translate(inner.topLeft());
-            paintBands(p, *e, *def, inner.height());
+            p.setClipRect(rect().adjusted(0, 0, vbar_->isVisible() ? -vbar_->width() : 0, 0));
+            paintLayout(p, *e, *def);
             p.restore();
         }
-        int border = control_.property("Border").toBoolean() ? 5 : 0;
-        drawBorder(p, rect(), border, palette());
+        drawBorder(p, rect(), control_.property("Border").toBoolean() ? 5 : 0, palette());
     }
 
 private:
-    void paintBands(QPainter& p, dw::DataWindow& e, const dw::Definition& def, int height) {
-        int header = bandHeight(def, "header"), detail = bandHeight(def, "detail"), footer = bandHeight(def, "footer");
-        paintBand(p, e, def, "header", 0, 0);
-        int y = header;
-        if (detail > 0)
-            for (long row = std::max<long>(1, e.firstVisibleRow()); row <= e.rowCount() && y < height - footer; ++row) {
-                // Band colour per row, then the band's objects.
-                if (const auto* b = def.band("detail")) {
-                    String c = dw::evaluateProperty(b->attrs.textOr("color"), e, row);
-                    if (!c.empty() && b->attrs.has("color") && !isTransparent(colorOf(c)))
-                        p.fillRect(QRect(0, y, width(), detail), toQColor(colorOf(c)));
-                }
-                paintBand(p, e, def, "detail", row, y);
-                y += detail;
+    static QRect toPixels(const dw::Rect& r) { return pixelRect(r.x, r.y, r.width, r.height); }
+
+    // The engine's layout: the bands as they lie, then every object of
+    // them with its properties evaluated for its row.
+    void paintLayout(QPainter& p, dw::DataWindow& e, const dw::Definition& def) {
+        for (const dw::BandArea& a : e.bandAreas())
+            if (const auto* b = def.band(a.band); b && b->attrs.has("color")) {
+                String c = dw::evaluateProperty(b->attrs.textOr("color"), e, a.band == "detail" ? a.row : 0);
+                if (!c.empty() && !isTransparent(colorOf(c))) p.fillRect(toPixels(a.rect), toQColor(colorOf(c)));
             }
-        if (e.rowCount() > 0 && y < height - footer) {
-            paintBand(p, e, def, "summary", e.rowCount(), y);
-        }
-        if (footer > 0) paintBand(p, e, def, "footer", e.rowCount(), height - footer);
-    }
-
-    String prop(dw::DataWindow& e, const dw::DwObject& o, std::string_view attr, long row) {
-        return dw::evaluateProperty(o.attrs.textOr(attr), e, row);
-    }
-
-    void paintBand(QPainter& p, dw::DataWindow& e, const dw::Definition& def, std::string_view band, long row,
-                   int top) {
-        for (const auto& o : def.objects) {
-            if (!sameBand(o.band(), band)) continue;
-            String vis = prop(e, o, "visible", row);
-            if (!vis.empty() && vis == String("0")) continue;
-            QRect r = pixelRect(o.x(), o.y(), o.width(), o.height()).translated(0, top);
-            QColor text = Qt::black;
-            if (o.attrs.has("color")) text = toQColor(colorOf(prop(e, o, "color", row)));
-            bool opaque = o.attrs.has("background.mode") && prop(e, o, "background.mode", row) == String("0");
-            if (opaque && o.attrs.has("background.color") &&
-                !isTransparent(colorOf(prop(e, o, "background.color", row))))
-                p.fillRect(r, toQColor(colorOf(prop(e, o, "background.color", row))));
-            p.setPen(text);
-            p.setFont(fontOf(o.font()));
-            int align = static_cast<int>(number(prop(e, o, "alignment", row)));
-            Qt::Alignment a = (align == 1   ? Qt::AlignRight
-                               : align == 2 ? Qt::AlignHCenter
-                                            : Qt::AlignLeft) |
+        bool focused = control_.hasFocus();
+        for (const dw::DrawItem& d : e.drawItems()) {
+            QRect r = toPixels(d.rect);
+            if (!isTransparent(static_cast<ui::Color>(d.background)))
+                p.fillRect(r, toQColor(static_cast<ui::Color>(d.background)));
+            QColor text = toQColor(static_cast<ui::Color>(d.color));
+            Qt::Alignment a = (d.alignment == 1   ? Qt::AlignRight
+                               : d.alignment == 2 ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft) |
                               Qt::AlignVCenter;
-            switch (o.kind) {
+            p.setPen(text);
+            p.setFont(fontOf(d.font));
+            switch (d.kind) {
                 case dw::ObjectKind::Text:
-                    p.drawText(r, int(a | Qt::TextWordWrap), toQString(prop(e, o, "text", row)));
-                    break;
-                case dw::ObjectKind::Column: {
-                    if (row < 1) break;
-                    int col = o.columnId();
-                    QString shown;
-                    bool editing = e.getRow() == row && e.getColumn() == col && control_.hasFocus();
-                    if (editing)
-                        shown = toQString(e.getText());
-                    else if (col >= 1 && col <= e.columnCount())
-                        shown = toQString(e.lookupDisplay(col, row));
-                    p.drawText(r.adjusted(1, 0, -1, 0), int(a), shown);
-                    if (editing) {
-                        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+                case dw::ObjectKind::Column:
+                case dw::ObjectKind::Compute:
+                    if (d.bitmap) {
+                        QPixmap pic(picturePath(d.text));
+                        if (!pic.isNull()) p.drawPixmap(r, pic);
+                    } else {
+                        p.drawText(r.adjusted(1, 0, -1, 0),
+                                   int(a | (d.kind == dw::ObjectKind::Text ? Qt::TextWordWrap : 0)), toQString(d.text));
+                    }
+                    if (d.current && focused) {
+                        // The current cell's edit.
+                        p.setPen(QPen(text, 1, Qt::DotLine));
                         p.drawRect(r.adjusted(0, 0, -1, -1));
                     }
                     break;
-                }
-                case dw::ObjectKind::Compute: {
-                    dw::ParseResult parsed = dw::Expression::cached(o.expression());
-                    if (!parsed.ok()) break;
-                    dw::EvalResult v = parsed.expression->evaluate(e, row);
-                    if (!v.ok()) break;
-                    if (v.bitmap) {
-                        QPixmap pic(picturePath(v.value.toString()));
-                        if (!pic.isNull()) p.drawPixmap(r, pic);
-                    } else {
-                        p.drawText(r, int(a), toQString(v.value.toString()));
-                    }
-                    break;
-                }
                 case dw::ObjectKind::Bitmap: {
-                    QPixmap pic(picturePath(prop(e, o, "filename", row)));
+                    QPixmap pic(picturePath(d.text));
                     if (!pic.isNull()) p.drawPixmap(r, pic);
                     break;
                 }
-                case dw::ObjectKind::Line: {
-                    QPoint a1(xPixels(o.x1()), yPixels(o.y1()) + top), a2(xPixels(o.x2()), yPixels(o.y2()) + top);
-                    p.setPen(pen(e, o, row));
-                    p.drawLine(a1, a2);
+                case dw::ObjectKind::Line:
+                    p.drawLine(r.topLeft(), r.bottomRight());
                     break;
-                }
                 case dw::ObjectKind::Rectangle:
                 case dw::ObjectKind::RoundRectangle:
-                case dw::ObjectKind::Ellipse: {
-                    p.setPen(pen(e, o, row));
-                    if (o.attrs.has("brush.color")) p.setBrush(toQColor(colorOf(prop(e, o, "brush.color", row))));
-                    if (o.kind == dw::ObjectKind::Ellipse)
-                        p.drawEllipse(r);
-                    else
-                        p.drawRect(r.adjusted(0, 0, -1, -1));
-                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(r.adjusted(0, 0, -1, -1));
                     break;
-                }
+                case dw::ObjectKind::Ellipse:
+                    p.drawEllipse(r);
+                    break;
                 default:
                     break;
             }
-            String border = prop(e, o, "border", row);
-            if (!border.empty()) drawBorder(p, r, static_cast<int>(number(border)), palette());
+            drawBorder(p, r, d.border, palette());
         }
-    }
-
-    QPen pen(dw::DataWindow& e, const dw::DwObject& o, long row) {
-        QColor c = toQColor(colorOf(prop(e, o, "pen.color", row)));
-        int w = std::max(1, xPixels(number(prop(e, o, "pen.width", row))));
-        return QPen(c, w);
     }
 
     static QString picturePath(const String& name) {
         QString path = toQString(name);
         path.replace('\\', '/');
         return path;
-    }
-
-    static bool sameBand(const std::string& objectBand, std::string_view band) {
-        return QString::fromStdString(objectBand)
-                   .compare(QString::fromUtf8(band.data(), qsizetype(band.size())), Qt::CaseInsensitive) == 0;
     }
 
     ui::DataWindowControl& control_;

@@ -129,7 +129,6 @@ void w_qtmain::create() {
     cb->setProperty("FaceName", Value("楷体_GB2312"));
     cb->setProperty("TextSize", Value(int16_t{-16}));
     auto dw = place<t_qtdw>(*this, "w_qtmain`dw", "dw_1", 40, 41, 20, 434, 2064);
-    dw->setProperty("DataObject", Value("d_qtmenu"));
     dw->setDataObject("d_qtmenu");
     auto sb = createControl<u_qtstatusbar>("u_qtstatusbar", "uo_statusbar");
     sb->move(763, 2080);
@@ -149,41 +148,6 @@ void w_qtchild::create() {
     resize(3049, 2080);
     setProperty("TitleBar", Value(false));
     setProperty("BackColor", Value(int32_t{15793151}));
-}
-
-t_qtdw::t_qtdw() {
-    setEventTarget(this);
-}
-
-long t_qtdw::rowAt(int32_t y) const {
-    const auto* def = definition();
-    if (!def) return 0;
-    int header = def->band("header") ? def->band("header")->height() : 0;
-    int detail = def->band("detail") ? def->band("detail")->height() : 0;
-    if (detail <= 0 || y < header) return 0;
-    long row = firstVisibleRow() + (y - header) / detail;
-    return row <= rowCount() ? row : 0;
-}
-
-void t_qtdw::press(int32_t x, int32_t y) {
-    long row = rowAt(y);
-    if (row > 0) moveFocus(row, getColumn() ? getColumn() : 3);
-    raise("clicked", {Value(x), Value(y), Value(static_cast<int32_t>(row)), Value()});
-}
-
-bool t_qtdw::enterKey() {
-    keyEnter();
-    return true;
-}
-
-bool t_qtdw::tabKey(bool backwards) {
-    keyTab(backwards);
-    return true;
-}
-
-bool t_qtdw::typeText(const String& s) {
-    setEditText(getText() + s);
-    return true;
 }
 
 }  // namespace qtfix

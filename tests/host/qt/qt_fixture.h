@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dw/datawindow.h"
+#include "host/dw/control.h"
 #include "host/testing/driver.h"
 #include "host/ui/userobject.h"
 
@@ -34,19 +34,8 @@ public:
     void create();
 };
 
-// The DataWindow control of the tests: the engine and the control in one.
-class t_qtdw : public host::ui::DataWindowControl, public host::dw::DataWindow {
-public:
-    t_qtdw();
-    void press(int32_t x, int32_t y) override;
-    bool enterKey() override;
-    bool tabKey(bool backwards) override;
-    bool typeText(const host::String& s) override;
-    host::String editText() const override { return getText(); }
-    int AcceptText() override { return acceptText(); }
-    // The row at y (control units), 0 when none.
-    long rowAt(int32_t y) const;
-};
+// The DataWindow control of the tests: the engine's control.
+class t_qtdw : public host::dw::DataWindowControl {};
 
 // A pixel's colour as 0xRRGGBB.
 unsigned rgbAt(const QImage& image, int x, int y);

@@ -343,15 +343,14 @@ TEST_F(QtFront, TheDataWindowPaintsBordersFromTheirExpressionPerRow) {
     qt::pumpHost();
     QWidget* dw = widgetOf("dw_1");
     QImage img = dw->grab().toImage();
-    // bitmapshow at (110, 16) of each 332-unit row below the 88-unit header;
-    // the control's lowered border takes 2 pixels.
-    int x = 2 + qt::xPixels(110), row1 = 2 + qt::yPixels(88 + 16), row2 = 2 + qt::yPixels(88 + 332 + 16);
+    // bitmapshow at (110, 16) of each 332-unit row below the 88-unit header.
+    int x = qt::xPixels(110), row1 = qt::yPixels(88 + 16), row2 = qt::yPixels(88 + 332 + 16);
     unsigned back = 0xC0DCC0u;
     EXPECT_NE(rgbAt(img, x + 10, row1), back) << "the current row's picture is raised";
     EXPECT_EQ(rgbAt(img, x + 10, row2), back) << "other rows have no border";
     // The caption of each row is painted.
-    EXPECT_GT(countNear(img, QRect(2, row1 + qt::yPixels(212), 90, 16), Qt::black, 200), 10);
-    EXPECT_GT(countNear(img, QRect(2, row2 + qt::yPixels(212), 90, 16), Qt::black, 200), 10);
+    EXPECT_GT(countNear(img, QRect(2, row1 + qt::yPixels(212), 80, 16), Qt::black, 200), 10);
+    EXPECT_GT(countNear(img, QRect(2, row2 + qt::yPixels(212), 80, 16), Qt::black, 200), 10);
     // The current row moves: the border follows it.
     dynamic_cast<qtfix::t_qtdw*>(window->findControl("dw_1"))->setRow(2);
     qt::pumpHost();
