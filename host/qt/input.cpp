@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -166,6 +167,8 @@ public:
                 return false;
             case QEvent::InputMethod:
                 return inputMethod(static_cast<QWidget*>(o), static_cast<QInputMethodEvent*>(e));
+            case QEvent::Wheel:
+                return wheel(static_cast<QWidget*>(o), static_cast<QWheelEvent*>(e));
             case QEvent::Close:
                 return close(static_cast<QWidget*>(o), e);
             default:
@@ -280,6 +283,22 @@ private:
                 ui::keyDown(*t, vk);
             else
                 ui::keyUp(*t, vk);
+        });
+        return true;
+    }
+
+    // The wheel scrolls a DataWindow by rows, through the host.
+    bool wheel(QWidget* w, QWheelEvent* we) {
+        Peer* peer = Peer::of(w);
+        if (!peer) return false;
+        auto* control = dynamic_cast<ui::DataWindowControl*>(peer->model());
+        dw::DataWindow* e = control ? engineOf(*control) : nullptr;
+        if (!e) return true;
+        int steps = -we->angleDelta().y() / 120;
+        if (!steps) return true;
+        auto keep = std::weak_ptr<PowerObject>(control->weak_from_this());
+        postHostInput([keep, e, steps] {
+            if (keep.lock()) e->setFirstVisibleRow(std::max<long>(1, e->firstVisibleRow() + steps));
         });
         return true;
     }

@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "host/qt/convert.h"
+#include "host/qt/input.h"
 #include "host/qt/views.h"
 #include "host/ui/controls.h"
+#include "host/ui/input.h"
 #include "host/ui/userobject.h"
 
 namespace host::qt {
@@ -258,7 +260,18 @@ public:
 
 class ComboPeer : public Peer {
 public:
-    ComboPeer(ui::ListControl& c, QWidget* parent) : Peer(c, new QComboBox(parent)), list_(c) {}
+    ComboPeer(ui::ListControl& c, QWidget* parent) : Peer(c, new QComboBox(parent)), list_(c) {
+        // The person's choice in the opened list goes to the host; the box
+        // shows the host's selection afterwards.
+        auto* cb = static_cast<QComboBox*>(widget_.data());
+        std::weak_ptr<PowerObject> keep = c.weak_from_this();
+        ui::ListControl* list = &c;
+        QObject::connect(cb, &QComboBox::activated, cb, [keep, list](int index) {
+            postHostInput([keep, list, index] {
+                if (keep.lock() && list->effectivelyEnabled()) ui::chooseItem(*list, index + 1);
+            });
+        });
+    }
     void apply() override {
         if (!model() || !widget_) return;
         auto* cb = static_cast<QComboBox*>(widget_.data());
@@ -453,6 +466,7 @@ Peer::Peer(ui::GraphicObject& model, QWidget* widget) : model_(&model), widget_(
     model.addObserver(this);
     widget->setProperty(kPeerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     widget->setFocusPolicy(Qt::NoFocus);
+    widget->setMouseTracking(true);  // the host's mousemove events
 }
 
 Peer::~Peer() {
@@ -505,6 +519,12 @@ Peer* peerOf(const ui::GraphicObject& o) {
     auto& reg = registry();
     auto it = reg.peers.find(&o);
     return it == reg.peers.end() ? nullptr : it->second.get();
+}
+
+QImage grabWindow(ui::Window& w) {
+    QWidget* top = makePeers(w);
+    pumpHost();
+    return top->grab().toImage();
 }
 
 QWidget* peerWidget(const ui::GraphicObject& o) {

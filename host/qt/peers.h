@@ -3,6 +3,7 @@
 // the model's properties. The host stays the owner of focus and state: a
 // peer never changes its model itself, it only shows it; the person's input
 // on a peer goes to the host as input (host/qt/input.h).
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -54,7 +55,9 @@ protected:
 // exist, and returns the window's widget. A child window's widget lies in
 // its parent's client area; the others are top-level widgets.
 QWidget* makePeers(ui::Window& w);
-// The window's widget, nullptr when it has no peer.
+// What the window shows now (its peers made and the host's queue run).
+QImage grabWindow(ui::Window& w);
+// The widget of a window or control, nullptr when it has no peer.
 QWidget* peerWidget(const ui::GraphicObject& o);
 Peer* peerOf(const ui::GraphicObject& o);
 // Peers for every open window, none for a closed one; the host's focus

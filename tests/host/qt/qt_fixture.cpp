@@ -102,6 +102,33 @@ HOST_REGISTER_CLASS_AS(t_qtdw, "w_qtmain`dw", "datawindow", [](ClassBuilder<t_qt
         return Value(int32_t{0});
     });
 });
+// w_qtresp: a response window whose button closes it with "好".
+class w_qtresp : public Window {
+public:
+    void create() {
+        setWindowType(WindowType::Response);
+        resize(1200, 600);
+        setProperty("Title", Value("回答"));
+        place<CommandButton>(*this, "w_qtresp`cb", "cb_ok", 10, 100, 100, 400, 120)->setText("好");
+    }
+};
+HOST_REGISTER_CLASS_AS(CommandButton, "w_qtresp`cb", "commandbutton", [](ClassBuilder<CommandButton>& b) {
+    b.event("clicked", {}, [](PowerObject& self, Args&) {
+        log().push_back("cb_ok.clicked");
+        if (auto* w = dynamic_cast<Control*>(&self)->window()) CloseWithReturn(*w, Value("好"));
+        return Value();
+    });
+});
+HOST_REGISTER_CLASS(w_qtresp, "window", [](ClassBuilder<w_qtresp>& b) { b.event("create", &w_qtresp::create); });
+// cb_ask of w_qtmain opens the response window and logs what it returned.
+HOST_REGISTER_CLASS_AS(CommandButton, "w_qtmain`cb_ask", "commandbutton", [](ClassBuilder<CommandButton>& b) {
+    b.event("clicked", {}, [](PowerObject& self, Args&) {
+        auto* c = dynamic_cast<Control*>(&self);
+        auto w = Open("w_qtresp", c->window());
+        log().push_back("returned " + (w ? w->returnValue.toString().toUtf8() : std::string("nothing")));
+        return Value();
+    });
+});
 HOST_REGISTER_CLASS(u_qtstatusbar, "userobject", [](ClassBuilder<u_qtstatusbar>&) {});
 HOST_REGISTER_CLASS(w_qtmain, "window", [](ClassBuilder<w_qtmain>& b) {
     b.event("create", &w_qtmain::create);
@@ -128,6 +155,7 @@ void w_qtmain::create() {
     cb->setText("打开(&O)");
     cb->setProperty("FaceName", Value("楷体_GB2312"));
     cb->setProperty("TextSize", Value(int16_t{-16}));
+    place<CommandButton>(*this, "w_qtmain`cb_ask", "cb_ask", 0, 2930, 1952, 462, 120)->setText("问");
     auto dw = place<t_qtdw>(*this, "w_qtmain`dw", "dw_1", 40, 41, 20, 434, 2064);
     dw->setDataObject("d_qtmenu");
     auto sb = createControl<u_qtstatusbar>("u_qtstatusbar", "uo_statusbar");

@@ -301,6 +301,27 @@ TEST_F(QtFront, AMessageBoxThroughQtAsksWhatTheHostAsks) {
     EXPECT_EQ(texts, QStringList{QStringLiteral("确定")});
 }
 
+TEST_F(QtFront, AResponseWindowRunsAsAModalQtLoopUntilItCloses) {
+    show("w_qtmain");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto resp = ui::openWindowNamed("w_qtresp");
+        ASSERT_NE(resp, nullptr);
+        QWidget* rw = qt::peerWidget(*resp);
+        ASSERT_NE(rw, nullptr);
+        seen = rw->isVisible() && rw->isWindow() && rw->windowModality() == Qt::ApplicationModal;
+        QTest::mouseClick(qt::peerWidget(*resp->findControl("cb_ok")), Qt::LeftButton);
+    });
+    QTest::mouseClick(widgetOf("cb_ask"), Qt::LeftButton);
+    qt::pumpHost();
+    EXPECT_TRUE(seen);
+    // The opener's script went on after the window closed, with its value.
+    ASSERT_GE(log().size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(log().end() - 2, log().end()),
+              (std::vector<std::string>{"cb_ok.clicked", "returned 好"}));
+    EXPECT_EQ(ui::openWindowNamed("w_qtresp"), nullptr);
+}
+
 TEST(QtConvert, FacesSizesAndFilters) {
     qtfix::app();
     struct Face {
