@@ -26,6 +26,7 @@ struct ColumnSpec {
     std::string name;          // the name scripts use, matched without regard to case
     Type type = Type::String;  // String, Long, Double, Decimal, Date, DateTime or Time
     int length = 0;            // char(n): most bytes the column takes (0: no limit)
+    int scale = -1;            // decimal(n): places kept (-1: as given)
     int tabOrder = 0;          // 0: the Tab key and the pointer skip the column
     std::string dbName;        // the column in the database ("table.column"); empty: none
     bool updatable = false;    // written by Update

@@ -98,6 +98,7 @@ bool DataWindowControl::typeText(const String& s) {
     if (!effectivelyEnabled() || getRow() < 1 || getColumn() < 1) return false;
     setEditText(getText() + s);
     notify("EditText");
+    raise("editchanged", {Value(int32_t(getRow())), dwo(getColumnName().bytes()), Value(getText())});
     return true;
 }
 
