@@ -85,7 +85,16 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
         settleCurrentRow(!append);
         return -1;
     }
-    std::string sql = definition_->table.retrieve.bytes();
+    std::string why;
+    std::string sql = definition_->table.selectSql(&why).bytes();
+    if (sql.empty()) {
+        // A painter's statement that cannot be read: no SQL to run.
+        trans_->report(sql::SqlError{-1, 0, String::fromBytes(why)});
+        raise("dberror", {Value(int32_t(0)), Value(String::fromBytes(why)), Value(definition_->table.retrieve),
+                          Value(int32_t(BufferKind::Primary)), Value(int32_t(0))});
+        settleCurrentRow(!append);
+        return -1;
+    }
     // Rows of a table without a key are named by rowid, fetched behind the columns.
     bool withRowid = updatable() && keyColumns().empty();
     std::unique_ptr<sql::Statement> st;
