@@ -269,6 +269,8 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     auto w = std::dynamic_pointer_cast<Window>(ClassRegistry::instance().create(className));
     if (!w) return nullptr;
     Window* owner = parent ? parent : t.active.lock().get();
+    // A child window never parents another window: its own parent does.
+    while (owner && owner->windowType() == WindowType::Child && owner->parentWindow()) owner = owner->parentWindow();
     if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->shared_from_this());
     if (parm) passParm(*parm);
     // Listed before its events run: an Open of the same class from inside
