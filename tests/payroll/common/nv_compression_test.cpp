@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "fixture.h"
+#include "host/core/builtins_file.h"
 #include "host/win32/fileattributes.h"
 #include "host/win32/files.h"
 
@@ -226,6 +227,19 @@ TEST_F(Compression, FileFailuresShowOneBoxAndKeepTheOldArchive) {
     Blob data{"kept"};
     EXPECT_EQ(-1, comp.of_readfile(win(dbf), data));
     expectOneBox("Error reading file", win(dbf));
+    EXPECT_EQ("kept", data.bytes);
+}
+
+TEST_F(Compression, AReadErrorAfterTheOpenIsAFailure) {
+    // Reading this process's memory from address 0 opens fine and then fails.
+    const int file = host::FileOpen("Z:\\proc\\self\\mem", host::FileMode::StreamMode);
+    ASSERT_GT(file, 0);
+    Blob probe;
+    EXPECT_EQ(-1, host::FileRead(file, probe));
+    host::FileClose(file);
+    Blob data{"kept"};
+    EXPECT_EQ(-1, comp.of_readfile("Z:\\proc\\self\\mem", data));
+    expectOneBox("Error reading file", "Z:\\proc\\self\\mem");
     EXPECT_EQ("kept", data.bytes);
 }
 
