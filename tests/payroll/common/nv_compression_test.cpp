@@ -260,6 +260,8 @@ TEST_F(Compression, WriteFileReplacesAndEmpties) {
 TEST_F(Compression, ReachedByNameThroughTheRegistry) {
     auto o = host::ClassRegistry::instance().create("NV_COMPRESSION");
     ASSERT_TRUE(o);
+    EXPECT_EQ(0, o->triggerEvent("create").toLong());
+    EXPECT_TRUE(o->property("ib_win32").toBoolean());
     host::Args args{host::Value(String("i")), host::Value(Blob{"abc"}), host::Value(Blob{})};
     EXPECT_EQ(1, o->call("of_compress", args).toInteger());
     host::Args back{host::Value(String()), args[2], host::Value(Blob{})};
