@@ -178,6 +178,11 @@ TEST_F(PublicFunction, AttributesAreKeptAndRead) {
     // Another object (another process would do the same) reads what was stored.
     nvo_public_function other;
     EXPECT_EQ("DA", str(other.uf_file_getattributes(S("D:\\ARCH"))));
+    // A name deleted and made again outside the host starts afresh.
+    ASSERT_TRUE(yes(f.uf_file_setattributes(S("D:\\plain.txt"), S("H+"))));
+    fs::remove(plain);
+    put(plain, "again");
+    EXPECT_EQ("A", str(f.uf_file_getattributes(S("D:\\plain.txt"))));
     EXPECT_TRUE(yes(f.uf_directory_isavailable(S("D:\\dir"))));
     EXPECT_FALSE(yes(f.uf_directory_isavailable(S("D:\\plain.txt"))));
     EXPECT_FALSE(yes(f.uf_directory_isavailable(S("D:\\missing"))));
