@@ -15,7 +15,7 @@ PropertyValue PropertyValue::split(const host::String& raw) {
     std::size_t tab = std::string::npos;
     for (std::size_t i = 0; i < b.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (host::isLeadByte(c) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             ++i;
         } else if (c == '\t') {
             tab = i;

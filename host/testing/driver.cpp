@@ -124,6 +124,18 @@ void Driver::moveTo(ui::Window& w, int32_t x, int32_t y) {
     input(onWindow(w, [x, y](ui::Window& win) { ui::moveMouse(win, x, y); }));
 }
 
+void Driver::rightClick(ui::Control& c) {
+    auto at = [](ui::Control& x) { return std::pair{x.windowX() + x.width() / 2, x.windowY() + x.height() / 2}; };
+    input(onControl(c, [at](ui::Control& x) {
+        auto [px, py] = at(x);
+        ui::pressRightMouse(*x.window(), px, py);
+    }));
+    input(onControl(c, [at](ui::Control& x) {
+        auto [px, py] = at(x);
+        ui::releaseRightMouse(*x.window(), px, py);
+    }));
+}
+
 void Driver::keyDown(int vk) {
     input(onActive([vk](ui::Window& w) { ui::keyDown(w, vk); }));
 }

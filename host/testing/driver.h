@@ -59,6 +59,8 @@ public:
     void releaseAt(ui::Window& w, int32_t x, int32_t y);
     void clickAt(ui::Window& w, int32_t x, int32_t y);
     void moveTo(ui::Window& w, int32_t x, int32_t y);
+    // The right button, press and release at the control's centre.
+    void rightClick(ui::Control& c);
 
     // Keyboard: to the focused control of the active window.
     void keyDown(int vk);

@@ -119,7 +119,15 @@ bool EditControl::setProperty(std::string_view name, Value v) {
 
 String EditControl::acceptTyped(const String& current, const String& typed) const {
     (void)current;
-    return typed;
+    // TextCase: 0 any, 1 upper, 2 lower; double-byte characters stay as they are.
+    int16_t textCase = property("TextCase").toInteger();
+    if (textCase == 0) return typed;
+    std::string b = typed.bytes();
+    for (std::size_t i = 0; i < b.size(); i += charLen(b, i))
+        if (static_cast<unsigned char>(b[i]) < 0x80)
+            b[i] = static_cast<char>(textCase == 1 ? std::toupper(static_cast<unsigned char>(b[i]))
+                                                   : std::tolower(static_cast<unsigned char>(b[i])));
+    return String::fromBytes(b);
 }
 
 bool EditControl::typeText(const String& s) {

@@ -154,6 +154,7 @@ Window* GraphicObject::window() {
 void GraphicObject::addControl(const std::shared_ptr<Control>& c) {
     c->setParentObject(this);
     controls_.push_back(c);
+    controlAdded(*c);
     auto copy = observers_;
     for (auto* o : copy) o->controlAdded(*this, *c);
 }

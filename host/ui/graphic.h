@@ -93,6 +93,8 @@ public:
     void forEachControl(const std::function<void(Control&)>& f) const;
 
 protected:
+    // After a control was added (a tab control selects its first page).
+    virtual void controlAdded(Control& c) { (void)c; }
     void declare(std::string name, Value initial);
     // Declares the font properties, kept for the front end.
     void declareFont();

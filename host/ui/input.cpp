@@ -133,7 +133,39 @@ void pressMouse(Window& w, int32_t x, int32_t y) {
     if (w.isDestroyed() || c->window() != &w) return;
     int32_t lx = x - c->windowX(), ly = y - c->windowY();
     fireNotification(*c, "pbm_lbuttondown", mouseArgs(1, lx, ly));
-    if (auto* dw = dynamic_cast<DataWindowControl*>(c); dw && c->window() == &w) dw->press(lx, ly);
+    auto* dw = dynamic_cast<DataWindowControl*>(c);
+    if (dw) fireNotification(*c, "pbm_dwnlbuttondown", mouseArgs(1, lx, ly));
+    if (dw && c->window() == &w) dw->press(lx, ly);
+}
+
+void pressRightMouse(Window& w, int32_t x, int32_t y) {
+    auto keepW = w.weak_from_this().lock();
+    w.setPointer(x, y);
+    setKeyState(key::RButton, true);
+    BusyGuard busy(&w);
+    Control* c = controlAt(w, x, y);
+    if (!c) {
+        fire(w, "rbuttondown", mouseArgs(2, x, y));
+        return;
+    }
+    auto keep = c->weak_from_this().lock();
+    int32_t lx = x - c->windowX(), ly = y - c->windowY();
+    if (auto* dw = dynamic_cast<DataWindowControl*>(c))
+        dw->rightPress(lx, ly);
+    else
+        fire(*c, "rbuttondown", mouseArgs(2, lx, ly));
+    if (c->window() == &w) fireNotification(*c, "pbm_rbuttondown", mouseArgs(2, lx, ly));
+}
+
+void releaseRightMouse(Window& w, int32_t x, int32_t y) {
+    auto keepW = w.weak_from_this().lock();
+    w.setPointer(x, y);
+    setKeyState(key::RButton, false);
+    BusyGuard busy(&w);
+    if (Control* c = controlAt(w, x, y)) {
+        auto keep = c->weak_from_this().lock();
+        fireNotification(*c, "pbm_rbuttonup", mouseArgs(0, x - c->windowX(), y - c->windowY()));
+    }
 }
 
 void releaseMouse(Window& w, int32_t x, int32_t y) {
@@ -146,6 +178,8 @@ void releaseMouse(Window& w, int32_t x, int32_t y) {
     BusyGuard busy(&w);
     int32_t lx = x - pressed->windowX(), ly = y - pressed->windowY();
     fireNotification(*pressed, "pbm_lbuttonup", mouseArgs(0, lx, ly));
+    if (dynamic_cast<DataWindowControl*>(pressed.get()) && pressed->window() == &w)
+        fireNotification(*pressed, "pbm_dwnlbuttonup", mouseArgs(0, lx, ly));
     if (pressed->window() != &w || controlAt(w, x, y) != pressed.get() || !pressed->effectivelyEnabled()) return;
     if (auto* cb = dynamic_cast<CheckBox*>(pressed.get()))
         cb->click();

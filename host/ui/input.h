@@ -39,6 +39,11 @@ void releaseMouse(Window& w, int32_t x, int32_t y);
 void pressMouse(Control& c);  // at the control's centre
 void releaseMouse(Control& c);
 void moveMouse(Window& w, int32_t x, int32_t y);  // pbm_mousemove of the control under it
+// The right button: its press raises rbuttondown (flags, xpos, ypos; a
+// DataWindow's with xpos, ypos, row, dwo) and pbm_rbuttondown, its release
+// pbm_rbuttonup. The focus does not move.
+void pressRightMouse(Window& w, int32_t x, int32_t y);
+void releaseRightMouse(Window& w, int32_t x, int32_t y);
 
 // Keys to the control with the focus (or to the window when none has it).
 void keyDown(Window& w, int vk);

@@ -57,6 +57,13 @@ Tab::Tab() {
     declareFont();
 }
 
+void Tab::controlAdded(Control& c) {
+    if (pageCount() == 1)
+        store("SelectedTab", Value(int16_t{1}));
+    else
+        c.setVisible(false);
+}
+
 TabPage* Tab::page(int index) const {
     if (index < 1 || index > pageCount()) return nullptr;
     return dynamic_cast<TabPage*>(controls_[static_cast<std::size_t>(index - 1)].get());
@@ -97,6 +104,11 @@ void DataWindowControl::press(int32_t x, int32_t y) {
 
 void DataWindowControl::release(int32_t x, int32_t y) {
     (void)x, (void)y;
+}
+
+void DataWindowControl::rightPress(int32_t x, int32_t y) {
+    fire(*this, "rbuttondown",
+         {Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y)), Value(int32_t{0}), Value()});
 }
 
 bool DataWindowControl::enterKey() {

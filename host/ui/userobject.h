@@ -58,6 +58,10 @@ public:
     // SelectTab and a person's click: selectionchanging (1 refuses), then
     // selectionchanged. 1 when selected, -1 when out of range or refused.
     int SelectTab(int index);
+
+protected:
+    // The first page is selected as it is added; later pages wait hidden.
+    void controlAdded(Control& c) override;
 };
 
 // The DataWindow control as the window sees it: a control that takes the
@@ -76,6 +80,8 @@ public:
     // engine finds the row and object; by default row 0 and no object.
     virtual void press(int32_t x, int32_t y);
     virtual void release(int32_t x, int32_t y);
+    // A right press: rbuttondown(xpos, ypos, row, dwo); by default row 0.
+    virtual void rightPress(int32_t x, int32_t y);
     // Enter: true when handled. The default raises pbm_dwnprocessenter.
     virtual bool enterKey();
     // Tab or Shift+Tab: true when the engine moved within the control

@@ -91,3 +91,51 @@ TEST(DataWindowControl, TypingTabAndFocusLossThroughTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data-entry control: Enter accepts the edit and moves on like Tab, and
+// in the last column of the last row goes back to column 1.
+class vuo_entry : public host::dw::DataWindowControl {
+public:
+    int32_t tab_enter() {
+        if (acceptText() < 0) return 1;
+        int col = getColumn();
+        long count = std::atol(describe("datawindow.column.count").c_str());
+        if (col == count && getRow() == rowCount()) {
+            setColumn(1);
+            return 1;
+        }
+        Value none;
+        host::win32::sendMessage(handle(), 256, 9, none);
+        return 1;
+    }
+};
+HOST_REGISTER_CLASS(vuo_entry, "datawindow", [](host::ClassBuilder<vuo_entry>& b) {
+    b.event("tab_enter", &vuo_entry::tab_enter).boundTo("pbm_dwnprocessenter");
+});
+
+TEST(DataWindowControl, EnterMovesOnLikeTabInADataEntryControl) {
+    host::dw::Library::add("d_dwtest_grid", kGrid);
+    auto c = std::dynamic_pointer_cast<vuo_entry>(host::ClassRegistry::instance().create("vuo_entry"));
+    ASSERT_TRUE(c);
+    c->setDataObject("d_dwtest_grid");
+    c->insertRow(0);
+    c->insertRow(0);
+    struct Step {
+        long row;
+        int col;
+    };
+    // From row 1 column 1: column 2, row 2 column 1, row 2 column 2, then back to column 1.
+    std::vector<Step> steps = {{1, 2}, {2, 1}, {2, 2}, {2, 1}};
+    c->setEditText("v");
+    for (auto& s : steps) {
+        c->keyEnter();
+        EXPECT_EQ(c->getRow(), s.row);
+        EXPECT_EQ(c->getColumn(), s.col);
+    }
+    EXPECT_EQ(c->getItemString(1, "a").toString(), String("v"));
+    EXPECT_EQ(c->rowCount(), 2);  // no row added
+}
+
+}  // namespace

@@ -137,6 +137,11 @@ TEST(Expression, Table) {
         {"integer('abc')", 1, "0"},
         {"date('2003-01-31')", 1, "2003-01-31"},
         {"date(2003, 2, 1)", 1, "2003-02-01"},
+        {"day = 2003-01-31", 1, "true"},
+        {"day > 2003-1-5", 2, "true"},
+        {"2003-01-31 10:00:00 > 2003-01-31 09:59:59", 1, "true"},
+        {"now() >= 00:00:00", 1, "true"},
+        {"2003 - 01 - 31", 1, "1971"},
         {"year(day)", 1, "2003"},
         {"round(2.345, 2)", 1, "2.35"},
         {"abs(-3)", 1, "3"},
@@ -171,7 +176,15 @@ TEST(Expression, ParseErrorsHavePositions) {
     struct Case {
         const char* text;
         int pos;
-    } cases[] = {{"1 +", 3}, {"(1 + 2", 6}, {"'abc", 0}, {"a b", 2}, {"if(1,", 5}, {"1 ? 2", 2}, {"", 0}};
+    } cases[] = {{"1 +", 3},   {"(1 + 2", 6}, {"'abc", 0}, {"a b", 2},
+                 {"if(1,", 5}, {"1 ? 2", 2},  {"", 0},     {"day = 2003-02-30", 6}};
+    // Texts that are no expression at all, also pathological ones, give an error and no crash.
+    for (const std::string& text : {std::string(100000, '('), std::string(5000, '-') + "1", std::string("#99999999999"),
+                                    std::string("1e99999")}) {
+        ParseResult p = Expression::parse(host::String::fromBytes(text));
+        EXPECT_FALSE(p.ok()) << text.substr(0, 20);
+        EXPECT_FALSE(p.error.empty()) << text.substr(0, 20);
+    }
     for (const auto& c : cases) {
         ParseResult p = Expression::parse(host::String(c.text));
         EXPECT_FALSE(p.ok()) << c.text;

@@ -159,6 +159,14 @@ TEST(Syntax, TildeEscapes) {
     auto r = parseSource(host::String::fromBytes("text(text=\"" + gbk + "\" name=t)"));
     ASSERT_TRUE(r.ok()) << r.error->message;
     EXPECT_EQ(r.source.elements[0].items[0].value.text.bytes(), gbk);
+    // A half character (a lead byte cut from its trail byte) survives writing and reading.
+    for (std::string half : {std::string("ab\xB0"), std::string("\xB0\"x"), std::string("\xB0~")}) {
+        Source s;
+        s.elements.push_back(Element{"text", {Item{"text", Node::quoted(host::String::fromBytes(half))}}, false});
+        auto back = parseSource(writeSource(s));
+        ASSERT_TRUE(back.ok()) << back.error->message;
+        EXPECT_EQ(back.source, s);
+    }
 }
 
 TEST(Syntax, WhitespaceDoesNotMatter) {
@@ -223,4 +231,11 @@ TEST(Syntax, PbSelectGivesItsSql) {
     Table t;
     t.retrieve = host::String("  select a\r\n from b ");
     EXPECT_EQ(t.selectSql(), t.retrieve);
+}
+
+TEST(Syntax, DeepNestingIsRefused) {
+    std::string deep = "text(a=" + std::string(10000, '(') + ")";
+    auto r = parseSource(host::String::fromBytes(deep));
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error->message.find("nested too deeply"), std::string::npos);
 }

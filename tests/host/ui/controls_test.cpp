@@ -168,6 +168,10 @@ TEST(Edits, TypingLimitDisplayOnlyAndTheModifiedFlag) {
     EXPECT_EQ(e.SelectedText(), String("234"));
     e.ReplaceText("-");
     EXPECT_EQ(e.text(), String("1-56"));
+    ui::SingleLineEdit upper;
+    upper.setProperty("TextCase", Value(int16_t{1}));
+    upper.typeText("ab中c");
+    EXPECT_EQ(upper.text(), String("AB中C"));
 }
 
 TEST(Edits, AnEditMaskPlacesLiteralsAndRefusesWhatItsSlotsDoNotTake) {
@@ -239,6 +243,9 @@ TEST(Tabs, SelectTabAsksSelectionChangingFirst) {
     auto win = std::make_shared<ui::Window>();
     auto tab = win->createControl<ui::Tab>("w_fix`tab_1", "tab_1");
     for (const char* n : {"tabpage_1", "tabpage_2"}) tab->createControl<ui::TabPage>("userobject", n);
+    EXPECT_EQ(tab->selectedTab(), 1);  // the first page, as it was added
+    EXPECT_FALSE(tab->page(2)->visible());
+    EXPECT_EQ(log(), Log{});
     EXPECT_EQ(tab->SelectTab(2), 1);
     EXPECT_EQ(tab->selectedTab(), 2);
     EXPECT_FALSE(tab->page(1)->visible());

@@ -191,6 +191,14 @@ TEST_F(Focus, AcceleratorsClickButtonsAndLabelsPassTheFocusOn) {
     EXPECT_EQ(c("cb_ok").accelerator(), 'A');
 }
 
+TEST_F(Focus, ARightClickRaisesRButtonDownWithoutMovingTheFocus) {
+    log().clear();
+    drv.rightClick(c("sle_2"));
+    EXPECT_EQ(log(), Log{"sle_2.rbuttondown"});
+    EXPECT_EQ(drv.focusName(), "sle_1");
+    EXPECT_FALSE(ui::KeyDown(ui::key::RButton));
+}
+
 TEST_F(Focus, PointerPositionFollowsTheMouse) {
     drv.moveTo(*w, 123, 456);
     EXPECT_EQ(w->pointerX(), 123);
