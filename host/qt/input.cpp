@@ -347,7 +347,8 @@ void showFocus() {
     }
     if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
     // Only an edit that the host switched the input method on for composes.
-    bool edit = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target);
+    bool edit = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target) ||
+                (c && dynamic_cast<ui::DataWindowControl*>(c));
     bool on = edit && win32::InputMethod::instance().isOn();
     if (target->testAttribute(Qt::WA_InputMethodEnabled) != on) {
         target->setAttribute(Qt::WA_InputMethodEnabled, on);
