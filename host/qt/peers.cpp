@@ -197,6 +197,12 @@ public:
             if (!p.isNull()) b->setIconSize(p.size().boundedTo(b->size()));
         }
         b->setDefault(model()->property("Default").toBoolean());
+        // A picture button's text: 0 centred, 1 left, 2 right.
+        int align = model()->property("HTextAlign").toInteger();
+        QString sheet = align == 1 ? QStringLiteral("text-align: left; padding-left: 6px;")
+                        : align == 2 ? QStringLiteral("text-align: right; padding-right: 6px;")
+                                     : QString();
+        if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
     }
 };
 
