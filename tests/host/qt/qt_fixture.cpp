@@ -159,8 +159,21 @@ public:
         place<GroupBox>(*this, "groupbox", "gb", 0, 1000, 1080, 800, 300)->setText("分组");
         place<HScrollBar>(*this, "hscrollbar", "hsb", 0, 1000, 1400, 800, 60);
         place<VScrollBar>(*this, "vscrollbar", "vsb", 0, 1900, 120, 60, 800);
+        auto tab = place<Tab>(*this, "w_qtkinds`tab", "tab_1", 110, 2000, 120, 900, 800);
+        for (const char* label : {"第一页", "第二页"}) {
+            auto page =
+                tab->createControl<TabPage>("userobject", label == std::string("第一页") ? "tabpage_1" : "tabpage_2");
+            page->setText(label);
+            page->move(20, 120);
+            place<CommandButton>(*page, "w_qtkinds`cb", label == std::string("第一页") ? "cb_p1" : "cb_p2", 10, 40, 40,
+                                 400, 100)
+                ->setText(label);
+        }
     }
 };
+HOST_REGISTER_CLASS_AS(CommandButton, "w_qtkinds`cb", "commandbutton",
+                       [](ClassBuilder<CommandButton>& b) { logged(b, {"clicked"}); });
+HOST_REGISTER_CLASS_AS(Tab, "w_qtkinds`tab", "tab", [](ClassBuilder<Tab>& b) { logged(b, {"selectionchanged"}); });
 HOST_REGISTER_CLASS(w_qtkinds, "window", [](ClassBuilder<w_qtkinds>& b) { b.event("create", &w_qtkinds::create); });
 HOST_REGISTER_CLASS(u_qtstatusbar, "userobject", [](ClassBuilder<u_qtstatusbar>&) {});
 HOST_REGISTER_CLASS(w_qtmain, "window", [](ClassBuilder<w_qtmain>& b) {

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -184,6 +185,29 @@ TEST_F(QtFront, EveryControlKindHasItsWidget) {
     // A model change shows at once.
     window->findControl("st")->setText("新标签");
     EXPECT_EQ(qobject_cast<QLabel*>(widgetOf("st"))->text(), QStringLiteral("新标签"));
+}
+
+TEST_F(QtFront, ATabShowsTheHostsPageAndAClickOnALabelSelectsThroughTheHost) {
+    show("w_qtkinds");
+    QWidget* page1 = widgetOf("tabpage_1");
+    QWidget* page2 = widgetOf("tabpage_2");
+    ASSERT_TRUE(page1 && page2);
+    EXPECT_TRUE(page1->isVisible());
+    EXPECT_FALSE(page2->isVisible());
+    auto* bar = widgetOf("tab_1")->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->count(), 2);
+    EXPECT_EQ(bar->tabText(1), QStringLiteral("第二页"));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    qt::pumpHost();
+    EXPECT_EQ(dynamic_cast<ui::Tab*>(window->findControl("tab_1"))->selectedTab(), 2);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_FALSE(page1->isVisible());
+    EXPECT_TRUE(page2->isVisible());
+    // The page's button lies where the host looks for it.
+    QTest::mouseClick(widgetOf("cb_p2"), Qt::LeftButton);
+    qt::pumpHost();
+    EXPECT_EQ(log(), (std::vector<std::string>{"tab_1.selectionchanged", "cb_p2.clicked"}));
 }
 
 TEST_F(QtFront, AClickOpensAChildWindowAtItsPlaceInsideTheMainWindow) {
