@@ -415,7 +415,8 @@ int closeWindow(Window& w, const Value* result) {
         if (t.active.lock().get() == &w) {
             t.active.reset();
             auto rest = openWindows();
-            if (!rest.empty()) t.active = rest.back();
+            // The window opened last before it becomes the active one.
+            if (!rest.empty()) activate(*rest.back());
         }
         w.destroyPending_ = true;
     }

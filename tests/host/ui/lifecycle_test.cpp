@@ -124,6 +124,12 @@ TEST_F(Lifecycle, ClosingAnotherWindowInsideAnEventRunsItsCloseAtOnce) {
     w->findControl("cb_ok")->triggerEvent("clicked");
     EXPECT_EQ(log(), (Log{"cb_ok.clicked", "w_other.close", "w_other.destroy", "clicked goes on"}));
     EXPECT_FALSE(drv.ended());
+    // Closing the active window activates the one opened before it.
+    drv.open("w_other");
+    log().clear();
+    ui::Close(*drv.window("w_other"));
+    EXPECT_EQ(log(), (Log{"w_other.close", "w_fix.activate", "w_other.destroy"}));
+    EXPECT_EQ(ui::activeWindow(), w);
 }
 
 TEST_F(Lifecycle, ChildWindowsCloseWithTheWindowThatOpenedThem) {
