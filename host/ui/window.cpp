@@ -202,7 +202,9 @@ public:
     static int move(Window& w, Control* to) {
         Control* old = w.focusedControl();
         if (old == to) return 1;
+        if (to && to->window() != &w) return -1;
         BusyGuard busy(&w);
+        std::weak_ptr<PowerObject> target = to ? to->weak_from_this() : std::weak_ptr<PowerObject>();
         if (old) {
             auto keepOld = old->weak_from_this().lock();
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->beforeLoseFocus();
@@ -214,7 +216,10 @@ public:
             if (w.focusedControl()) return w.focusedControl() == to ? 1 : -1;
         }
         if (!to || w.isDestroyed()) return 1;
-        w.focus_ = std::static_pointer_cast<Control>(to->shared_from_this());
+        // The old control's scripts may have removed the new one.
+        auto keepTo = target.lock();
+        if (!keepTo || to->window() != &w) return -1;
+        w.focus_ = std::static_pointer_cast<Control>(keepTo);
         tellListeners([&](WindowListener& l) { l.focusMoved(w, to); });
         fire(*to, "getfocus");
         return 1;
@@ -226,6 +231,16 @@ int Control::setFocus() {
     if (!w || !effectivelyEnabled() || !effectivelyVisible() || !takesFocus()) return -1;
     if (w->isOpen() && table().active.lock().get() != w) activate(*w);
     return FocusChange::move(*w, this);
+}
+
+int32_t Control::pointerX() const {
+    Window* w = const_cast<Control*>(this)->window();
+    return w ? w->pointerX() - windowX() : 0;
+}
+
+int32_t Control::pointerY() const {
+    Window* w = const_cast<Control*>(this)->window();
+    return w ? w->pointerY() - windowY() : 0;
 }
 
 Control* GetFocus() {
@@ -269,12 +284,13 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     auto w = std::dynamic_pointer_cast<Window>(ClassRegistry::instance().create(className));
     if (!w) return nullptr;
     Window* owner = parent ? parent : t.active.lock().get();
-    if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->shared_from_this());
+    if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->weak_from_this().lock());
     if (parm) passParm(*parm);
     // Listed before its events run: an Open of the same class from inside
     // its own open event finds it and fires nothing.
     w->state_ = Window::State::Opening;
     t.open.push_back(w);
+    if (auto prev = t.active.lock(); prev && prev->isOpen()) fire(*prev, "deactivate");
     t.active = w;
     {
         BusyGuard busy(w.get());
