@@ -112,6 +112,24 @@ TEST_F(Lifecycle, AWindowClosingItselfFromAControlIsDestroyedAfterTheChainUnwind
     EXPECT_TRUE(drv.ended());  // it was the last window
 }
 
+TEST_F(Lifecycle, AWindowClosingItselfInItsOpenEventIsGoneWhenOpenReturns) {
+    fixture::hooks()["w_fix.open"] = [](host::PowerObject& self, host::Args&) {
+        ui::Close(static_cast<ui::Window&>(self));
+        log().push_back("open goes on");
+        return Value();
+    };
+    auto w = ui::Open("w_fix");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isDestroyed());
+    Log own;
+    for (auto& e : log())
+        if (e.rfind("w_fix.", 0) == 0 || e.rfind("open", 0) == 0) own.push_back(e);
+    // No activate, and no control takes the focus.
+    EXPECT_EQ(own, (Log{"w_fix.create", "w_fix.open", "w_fix.closequery", "w_fix.close", "open goes on",
+                        "w_fix.destroy"}));
+    EXPECT_EQ(std::count(log().begin(), log().end(), "sle_1.getfocus"), 0);
+}
+
 TEST_F(Lifecycle, ClosingAnotherWindowInsideAnEventRunsItsCloseAtOnce) {
     drv.open("w_other");
     ui::Window* w = drv.open("w_fix");
