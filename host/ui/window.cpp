@@ -159,7 +159,13 @@ BusyGuard::BusyGuard(Window* w) {
 
 BusyGuard::~BusyGuard() {
     if (!w_) return;
-    if (--w_->busy_ == 0 && w_->destroyPending_) destroyWindow(w_);
+    if (--w_->busy_ == 0 && w_->destroyPending_) {
+        // Destroyed when no event chain runs any more (at once when none does).
+        std::weak_ptr<Window> weak = w_;
+        EventQueue::instance().afterChain([weak] {
+            if (auto w = weak.lock(); w && w->destroyPending_) destroyWindow(w);
+        });
+    }
 }
 
 std::vector<Control*> Window::tabSequence() const {
@@ -436,8 +442,8 @@ int closeWindow(Window& w, const Value* result) {
         }
         w.destroyPending_ = true;
     }
-    // The guard above has run the destruction when nothing else of this
-    // window is running; otherwise it waits for the last guard to go.
+    // The guard above has handed the destruction on: it runs once no event
+    // chain is running, at once when Close was called outside any event.
     return 1;
 }
 

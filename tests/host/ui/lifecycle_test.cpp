@@ -130,6 +130,22 @@ TEST_F(Lifecycle, AWindowClosingItselfInItsOpenEventIsGoneWhenOpenReturns) {
     EXPECT_EQ(std::count(log().begin(), log().end(), "sle_1.getfocus"), 0);
 }
 
+TEST_F(Lifecycle, APostedEventClosingItsOwnWindowFindsItsControlsInPlace) {
+    ui::Window* w = drv.open("w_fix");
+    fixture::hooks()["sle_1.ue_posted"] = [](host::PowerObject& self, host::Args&) {
+        auto& c = static_cast<ui::Control&>(self);
+        ui::Close(*c.window());
+        log().push_back(c.window() && c.window()->findControl("sle_2") ? "controls in place" : "controls gone");
+        return Value();
+    };
+    w->findControl("sle_1")->postEvent("ue_posted");
+    log().clear();
+    drv.run();
+    EXPECT_EQ(without(log(), "destructor"),
+              (Log{"sle_1.ue_posted", "w_fix.closequery", "w_fix.close", "controls in place", "w_fix.destroy"}));
+    EXPECT_TRUE(w->isDestroyed());
+}
+
 TEST_F(Lifecycle, ClosingAnotherWindowInsideAnEventRunsItsCloseAtOnce) {
     drv.open("w_other");
     ui::Window* w = drv.open("w_fix");
@@ -140,7 +156,8 @@ TEST_F(Lifecycle, ClosingAnotherWindowInsideAnEventRunsItsCloseAtOnce) {
     };
     log().clear();
     w->findControl("cb_ok")->triggerEvent("clicked");
-    EXPECT_EQ(log(), (Log{"cb_ok.clicked", "w_other.close", "w_other.destroy", "clicked goes on"}));
+    // Its close runs at once, its destruction once the chain has returned.
+    EXPECT_EQ(log(), (Log{"cb_ok.clicked", "w_other.close", "clicked goes on", "w_other.destroy"}));
     EXPECT_FALSE(drv.ended());
     // Closing the active window activates the one opened before it.
     drv.open("w_other");
