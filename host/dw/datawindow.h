@@ -31,9 +31,10 @@
 //   Filter, Sort                       unchanged number, clamped to the rows left;
 //                                      1 when rows appear in an empty primary buffer
 //
-// rowfocuschanging and rowfocuschanged fire whenever the number changes
-// (a refusal by rowfocuschanging holds only for SetRow, ScrollToRow and
-// the keyboard and pointer). The current column is 0 while there is no
+// rowfocuschanging and rowfocuschanged fire whenever the number changes,
+// and after a Retrieve that brought rows also when it stays 1 (a refusal
+// by rowfocuschanging holds only for SetRow, ScrollToRow, the keyboard and
+// the pointer). The current column is 0 while there is no
 // current row, and otherwise the first column in tab order unless set.
 //
 // The edit pipeline (AcceptText, Enter, Tab, SetRow, a click on another
@@ -102,6 +103,17 @@ public:
     // The same from a definition at hand.
     void setDefinition(std::shared_ptr<const Definition> definition);
     const Definition* definition() const { return definition_.get(); }
+    // Describe and Modify on this DataWindow's own copy of its object. A
+    // Modify that keeps the number of columns keeps the rows.
+    String describe(std::string_view request) const override;
+    String modify(const String& request);
+    // A column's code table (its list of display and data values):
+    // SetValue with "display<TAB>data" (or one text for both) at an index
+    // from 1, past the end appends; ClearValues; GetValue answers
+    // "display<TAB>data", "" when out of range. 1 or -1 as the runtime's.
+    int setValue(const ColumnRef& c, long index, const String& value);
+    int clearValues(const ColumnRef& c);
+    String getValue(const ColumnRef& c, long index) const;
     const std::string& dataObject() const { return dataObject_; }
 
     // --- the object's columns and where events go
@@ -161,6 +173,7 @@ public:
     // --- the database
     // The transaction Retrieve and Update use (not owned); 1.
     int setTransObject(sql::Transaction* transaction);
+    int setTransObject(sql::Transaction& transaction) { return setTransObject(&transaction); }
     sql::Transaction* transObject() const { return trans_; }
     // The rows of the retrieve statement with its arguments, in the order
     // the object declares them. retrievestart returning 1 retrieves
@@ -296,6 +309,10 @@ protected:
     std::vector<ColumnSpec> columns_;
     Buffers buffers_;
     std::shared_ptr<const Definition> definition_;
+    std::shared_ptr<Definition> ownDefinition_;  // set once Modify made a copy of the object
+    void bindColumns(bool keepRows);
+    Definition& ownDefinition();
+    const CodeTable* codeTable(int col) const;
     sql::Transaction* trans_ = nullptr;
     std::string dataObject_;
     String sortText_, filterText_;

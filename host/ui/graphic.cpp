@@ -86,17 +86,22 @@ void GraphicObject::declareFont() {
 Value GraphicObject::property(std::string_view name) const {
     for (auto& [n, v] : props_)
         if (sameName(n, name)) return v;
+    // A class's own instance variables (ClassBuilder::variable) by name too.
+    if (PowerObject::hasProperty(name)) return PowerObject::property(name);
     return Value();
 }
 
 bool GraphicObject::hasProperty(std::string_view name) const {
     for (auto& [n, v] : props_)
         if (sameName(n, name)) return true;
-    return false;
+    return PowerObject::hasProperty(name);
 }
 
 bool GraphicObject::setProperty(std::string_view name, Value v) {
-    return store(name, std::move(v));
+    for (auto& [n, cur] : props_)
+        if (sameName(n, name)) return store(name, std::move(v));
+    if (PowerObject::hasProperty(name)) return PowerObject::setProperty(name, v);
+    return false;
 }
 
 bool GraphicObject::store(std::string_view name, Value v) {

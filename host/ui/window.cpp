@@ -239,12 +239,12 @@ int Control::setFocus() {
     return FocusChange::move(*w, this);
 }
 
-int32_t Control::pointerX() const {
+int32_t Control::PointerX() const {
     Window* w = const_cast<Control*>(this)->window();
     return w ? w->pointerX() - windowX() : 0;
 }
 
-int32_t Control::pointerY() const {
+int32_t Control::PointerY() const {
     Window* w = const_cast<Control*>(this)->window();
     return w ? w->pointerY() - windowY() : 0;
 }
@@ -290,6 +290,8 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     auto w = std::dynamic_pointer_cast<Window>(ClassRegistry::instance().create(className));
     if (!w) return nullptr;
     Window* owner = parent ? parent : t.active.lock().get();
+    // A child window never parents another window: its own parent does.
+    while (owner && owner->windowType() == WindowType::Child && owner->parentWindow()) owner = owner->parentWindow();
     if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->weak_from_this().lock());
     if (parm) passParm(*parm);
     // Listed before its events run: an Open of the same class from inside

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/core/builtins_file.h"
 #include "host/win32/atomicfile.h"
 
 namespace host::win32 {
@@ -18,7 +19,13 @@ namespace {
 constexpr uint32_t kStored =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-using Entries = std::map<std::string, uint32_t>;
+// An entry holds for the file it was written for: a name that now belongs
+// to another file (deleted and made again outside the host) starts afresh.
+struct Entry {
+    uint32_t bits = 0;
+    uint64_t inode = 0;  // 0: the file that has the name now
+};
+using Entries = std::map<std::string, Entry>;
 
 fs::path folderOf(const fs::path& p) {
     fs::path f = p.parent_path();
@@ -40,8 +47,12 @@ Entries readSidecar(const fs::path& folder) {
     while (std::getline(in, line)) {
         auto tab = line.find('\t');
         if (tab == std::string::npos) continue;
+        auto tab2 = line.find('\t', tab + 1);
         try {
-            e[line.substr(tab + 1)] = static_cast<uint32_t>(std::stoul(line.substr(0, tab))) & kStored;
+            Entry en;
+            en.bits = static_cast<uint32_t>(std::stoul(line.substr(0, tab))) & kStored;
+            if (tab2 != std::string::npos) en.inode = std::stoull(line.substr(tab + 1, tab2 - tab - 1));
+            e[line.substr(tab2 == std::string::npos ? tab + 1 : tab2 + 1)] = en;
         } catch (...) {
         }
     }
@@ -67,6 +78,9 @@ private:
     int fd_ = -1;
 };
 
+// The runtime's FileOpen and FileDelete obey the read-only bit too.
+const bool guarded = (host::setFileWriteGuard([](const fs::path& p) { return !isReadOnly(p); }), true);
+
 uint32_t defaultBits(bool directory) {
     return directory ? 0 : FILE_ATTRIBUTE_ARCHIVE;
 }
@@ -79,12 +93,15 @@ bool updateSidecar(const fs::path& folder, F&& change) {
     std::error_code ec;
     std::string out;
     for (auto it = e.begin(); it != e.end();) {
-        fs::file_status st = fs::symlink_status(folder / it->first, ec);
-        if (!fs::exists(st) || it->second == defaultBits(fs::is_directory(st))) {
+        struct stat st {};
+        Entry& en = it->second;
+        if (::stat((folder / it->first).c_str(), &st) != 0 || (en.inode && en.inode != st.st_ino) ||
+            en.bits == defaultBits(S_ISDIR(st.st_mode))) {
             it = e.erase(it);
             continue;
         }
-        out += std::to_string(it->second) + "\t" + it->first + "\n";
+        en.inode = st.st_ino;
+        out += std::to_string(en.bits) + "\t" + std::to_string(en.inode) + "\t" + it->first + "\n";
         ++it;
     }
     const fs::path side = folder / kAttributeSidecar;
@@ -104,7 +121,8 @@ uint32_t fileAttributes(const fs::path& path) {
     if (name == kAttributeSidecar) return INVALID_FILE_ATTRIBUTES;
     Entries e = readSidecar(folderOf(path));
     auto it = e.find(name);
-    uint32_t bits = it == e.end() ? defaultBits(dir) : it->second;
+    const bool holds = it != e.end() && (it->second.inode == 0 || it->second.inode == st.st_ino);
+    uint32_t bits = holds ? it->second.bits : defaultBits(dir);
     if (!dir && !(st.st_mode & S_IWUSR)) bits |= FILE_ATTRIBUTE_READONLY;
     if (dir) bits |= FILE_ATTRIBUTE_DIRECTORY;
     if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
@@ -112,6 +130,7 @@ uint32_t fileAttributes(const fs::path& path) {
 }
 
 bool isReadOnly(const fs::path& path) {
+    (void)guarded;
     uint32_t a = fileAttributes(path);
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY);
 }
@@ -124,7 +143,7 @@ bool setFileAttributes(const fs::path& path, uint32_t attributes) {
     if (!S_ISDIR(st.st_mode) && !(bits & FILE_ATTRIBUTE_READONLY) && !(st.st_mode & S_IWUSR))
         if (::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return false;
     const std::string name = nameOf(path);
-    return updateSidecar(folderOf(path), [&](Entries& e) { e[name] = bits; });
+    return updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, 0}; });
 }
 
 void forgetAttributes(const fs::path& path) {
@@ -137,8 +156,8 @@ void moveAttributes(const fs::path& from, const fs::path& to) {
     const std::string fn = nameOf(from), tn = nameOf(to);
     Entries src = readSidecar(ff);
     auto it = src.find(fn);
-    std::optional<uint32_t> bits;
-    if (it != src.end()) bits = it->second;
+    std::optional<Entry> bits;
+    if (it != src.end()) bits = it->second;  // the same inode after a rename
     std::error_code ec;
     if (fs::equivalent(ff, tf, ec)) {
         updateSidecar(ff, [&](Entries& e) {
@@ -162,7 +181,7 @@ void moveAttributes(const fs::path& from, const fs::path& to) {
 void setWrittenAttributes(const fs::path& path, uint32_t attributes) {
     const std::string name = nameOf(path);
     const uint32_t bits = (attributes & kStored) | FILE_ATTRIBUTE_ARCHIVE;
-    updateSidecar(folderOf(path), [&](Entries& e) { e[name] = bits; });
+    updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, 0}; });
 }
 
 }  // namespace host::win32

@@ -75,6 +75,11 @@ TEST(DataWindowDefinition, ColumnsTabOrderInitialValuesAndValidationComeFromTheO
     d.dw.setEditText("2");
     EXPECT_EQ(d.dw.acceptText(), 1);
     EXPECT_EQ(d.dw.getItemNumber(1, "copies").toLong(), 2);
+    // decimal(2) keeps two places.
+    d.dw.setColumn("cash");
+    d.dw.setEditText("3.456");
+    EXPECT_EQ(d.dw.acceptText(), 1);
+    EXPECT_EQ(d.dw.getItemDecimal(1, "cash").toString(), String("3.46"));
 }
 
 TEST(DataWindowSort, StringsInPinyinOrderNullsFirstStable) {
@@ -130,6 +135,31 @@ TEST(DataWindowFilter, FilterMovesRowsBetweenBuffersAndFindSearchesBothWays) {
         {"id = 'A3'", 99, 1, 2}, {"copies =", 1, 4, -1},  {"cdname = '英雄'", 2, 4, 0},
     };
     for (auto& c : cases) EXPECT_EQ(d.dw.find(c.expr, c.start, c.end), c.found) << c.expr << " " << c.start;
+}
+
+}  // namespace
+
+namespace {
+
+// SetValue fills a column's list; the edit shows display values and stores data values.
+TEST(DataWindowDefinition, CodeTableValuesAndEditingByDisplayValue) {
+    Discs d;
+    EXPECT_EQ(d.dw.setValue("cdname", 1, "英雄 (2002)\tA1"), 1);
+    EXPECT_EQ(d.dw.setValue("cdname", 5, "北京人"), 1);  // past the end appends
+    EXPECT_EQ(d.dw.getValue("cdname", 2), String("北京人\t北京人"));
+    EXPECT_EQ(d.dw.getValue("cdname", 3), String());
+    EXPECT_EQ(d.dw.setValue("nosuch", 1, "x"), -1);
+    d.dw.insertRow(0);
+    d.dw.setColumn("cdname");
+    d.ctl->log.clear();
+    d.dw.setEditText("英雄 (2002)");
+    EXPECT_EQ(d.dw.acceptText(), 1);
+    EXPECT_EQ(d.ctl->only("itemchanged"), std::vector<std::string>{"itemchanged 1 cdname A1"});
+    EXPECT_EQ(d.dw.getItemString(1, "cdname").toString(), String("A1"));
+    EXPECT_EQ(d.dw.getText(), String("英雄 (2002)"));
+    EXPECT_EQ(d.dw.clearValues("cdname"), 1);
+    EXPECT_EQ(d.dw.getValue("cdname", 1), String());
+    EXPECT_EQ(d.dw.rowCount(), 1);
 }
 
 }  // namespace

@@ -203,8 +203,8 @@ TEST_F(Focus, PointerPositionFollowsTheMouse) {
     drv.moveTo(*w, 123, 456);
     EXPECT_EQ(w->pointerX(), 123);
     EXPECT_EQ(w->pointerY(), 456);
-    EXPECT_EQ(c("cb_in").pointerX(), 123 - 1010);  // relative to the control, inside its user object
-    EXPECT_EQ(c("sle_2").pointerY(), 356);
+    EXPECT_EQ(c("cb_in").PointerX(), 123 - 1010);  // relative to the control, inside its user object
+    EXPECT_EQ(c("sle_2").PointerY(), 356);
     EXPECT_EQ(ui::controlAt(*w, 1015, 115), w->findControl("cb_in"));
     EXPECT_EQ(ui::controlAt(*w, 1200, 250), w->findControl("uo_box"));
     EXPECT_EQ(ui::controlAt(*w, 1900, 900), nullptr);
