@@ -146,7 +146,7 @@ Window::Window() {
 Window::~Window() = default;
 
 bool Window::setProperty(std::string_view name, Value v) {
-    bool ok = store(name, std::move(v));
+    bool ok = GraphicObject::setProperty(name, std::move(v));
     if (ok && published_ && sameName(name, "Title")) win32::setTopLevelWindowTitle(handle(), title());
     return ok;
 }

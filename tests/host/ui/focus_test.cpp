@@ -207,6 +207,8 @@ TEST_F(Focus, PointerPositionFollowsTheMouse) {
     EXPECT_EQ(c("sle_2").PointerY(), 356);
     EXPECT_EQ(ui::controlAt(*w, 1015, 115), w->findControl("cb_in"));
     EXPECT_EQ(ui::controlAt(*w, 1200, 250), w->findControl("uo_box"));
+    drv.clickAt(*w, 1200, 250);  // the user object leaves the focus to its controls
+    EXPECT_EQ(drv.focusName(), "sle_1");
     EXPECT_EQ(ui::controlAt(*w, 1900, 900), nullptr);
 }
 
