@@ -25,6 +25,7 @@ struct WindowTable {
     std::function<void(Window&)> modalDriver;
     MessageParms parms;
     std::vector<WindowListener*> listeners;
+    bool closingAll = false;  // closeAllWindows: the application is not told
 };
 WindowTable& table() {
     static WindowTable t;
@@ -411,7 +412,7 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
             auto hook = t.endHook;
             hook();
         }
-        if (auto* app = Application::current()) app->lastWindowClosed();
+        if (auto* app = Application::current(); app && !t.closingAll) app->lastWindowClosed();
     }
 }
 
@@ -458,6 +459,7 @@ int CloseWithReturn(Window& w, const Value& result) {
 
 void closeAllWindows(bool withEvents) {
     auto& t = table();
+    t.closingAll = true;
     auto hook = std::move(t.endHook);
     t.endHook = nullptr;
     auto all = t.open;
@@ -481,6 +483,7 @@ void closeAllWindows(bool withEvents) {
     t.open.clear();
     t.active.reset();
     t.endHook = std::move(hook);
+    t.closingAll = false;
 }
 
 }  // namespace host::ui

@@ -158,6 +158,7 @@ void removeWindowListener(WindowListener* l);
 
 // Closes and destroys every open window without asking: with their close,
 // destroy and destructor events (test teardown), or without any (Halt).
+// The application object is not told: this is no person closing windows.
 void closeAllWindows(bool withEvents = true);
 
 }  // namespace host::ui
