@@ -172,6 +172,20 @@ TEST_F(Focus, EnterInAnEditFiresModifiedThenTheDefaultButtonWithoutMovingTheFocu
     EXPECT_EQ(drv.focusName(), "sle_1");
 }
 
+TEST_F(Focus, EscapeClicksTheCancelButtonAndSpaceClicksTheFocusedButtonOnItsRelease) {
+    c("cb_tie").setProperty("Cancel", Value(true));
+    log().clear();
+    drv.key(ui::key::Escape);
+    EXPECT_EQ(log(), (Log{"sle_1.ue_keydown", "cb_tie.clicked"}));
+    EXPECT_EQ(drv.focusName(), "sle_1");
+    c("cb_ok").setFocus();
+    log().clear();
+    drv.keyDown(ui::key::Space);
+    EXPECT_EQ(log(), Log{});
+    drv.keyUp(ui::key::Space);
+    EXPECT_EQ(log(), Log{"cb_ok.clicked"});
+}
+
 TEST_F(Focus, EnterInADataWindowRaisesItsProcessEnterEvent) {
     c("dw_1").setFocus();
     log().clear();
