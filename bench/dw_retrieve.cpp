@@ -1,6 +1,7 @@
-// A DataWindow Retrieve of 100,000 rows of 15 columns into the row
-// buffers, beside SQLite's own step loop over the same query (the floor)
-// measured in the same run; reports both times and their ratio.
+// A DataWindow retrieving 100,000 rows of 15 columns (char, number,
+// decimal, date) beside SQLite's own step loop over the same query, both
+// measured in the same run. Reports each time and the DataWindow's ratio
+// to the raw loop.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "host/dw/datawindow.h"
@@ -16,24 +19,53 @@
 
 namespace {
 namespace fs = std::filesystem;
+using host::dw::DataWindow;
+using host::sql::Transaction;
 
 constexpr int kRows = 100000;
 constexpr const char* kQuery =
     "SELECT id, cdname, cdsort, cdtype, cdorigin, cdmark, cdactor, cddirector, cdnumber, rentnumber, totalnumber, "
     "cash, price, cddate, daima FROM cdimformation";
 
-std::string definitionText() {
-    const char* columns[][2] = {{"id", "char(20)"},       {"cdname", "char(100)"},    {"cdsort", "char(30)"},
-                                {"cdtype", "char(30)"},   {"cdorigin", "char(30)"},   {"cdmark", "char(10)"},
-                                {"cdactor", "char(100)"}, {"cddirector", "char(50)"}, {"cdnumber", "long"},
-                                {"rentnumber", "long"},   {"totalnumber", "long"},    {"cash", "decimal(2)"},
-                                {"price", "number"},      {"cddate", "date"},         {"daima", "char(100)"}};
-    std::string s = "release 8;\ndatawindow(units=0 processing=1 )\ndetail(height=84 )\ntable(";
-    for (auto& c : columns)
-        s += std::string("column=(type=") + c[1] + " name=" + c[0] + " dbname=\"cdimformation." + c[0] + "\" )\n";
-    s += std::string(" retrieve=\"") + kQuery + "\" update=\"cdimformation\" updatewhere=0 )\n";
-    return s;
-}
+// The object as the painter writes one: the same query, the table's key
+// named so that rows need no rowid behind them.
+constexpr const char* kObject = R"srd(release 8;
+datawindow(units=0 timer_interval=0 color=16777215 processing=0 )
+header(height=80 color="536870912" )
+detail(height=84 color="536870912" )
+table(column=(type=char(20) updatewhereclause=yes key=yes name=id dbname="cdimformation.id" )
+ column=(type=char(100) updatewhereclause=yes name=cdname dbname="cdimformation.cdname" )
+ column=(type=char(30) updatewhereclause=yes name=cdsort dbname="cdimformation.cdsort" )
+ column=(type=char(30) updatewhereclause=yes name=cdtype dbname="cdimformation.cdtype" )
+ column=(type=char(30) updatewhereclause=yes name=cdorigin dbname="cdimformation.cdorigin" )
+ column=(type=char(10) updatewhereclause=yes name=cdmark dbname="cdimformation.cdmark" )
+ column=(type=char(100) updatewhereclause=yes name=cdactor dbname="cdimformation.cdactor" )
+ column=(type=char(50) updatewhereclause=yes name=cddirector dbname="cdimformation.cddirector" )
+ column=(type=long updatewhereclause=yes name=cdnumber dbname="cdimformation.cdnumber" )
+ column=(type=long updatewhereclause=yes name=rentnumber dbname="cdimformation.rentnumber" )
+ column=(type=long updatewhereclause=yes name=totalnumber dbname="cdimformation.totalnumber" )
+ column=(type=decimal(2) updatewhereclause=yes name=cash dbname="cdimformation.cash" )
+ column=(type=number updatewhereclause=yes name=price dbname="cdimformation.price" )
+ column=(type=date updatewhereclause=yes name=cddate dbname="cdimformation.cddate" )
+ column=(type=char(100) updatewhereclause=yes name=daima dbname="cdimformation.daima" )
+ retrieve="SELECT id, cdname, cdsort, cdtype, cdorigin, cdmark, cdactor, cddirector, cdnumber, rentnumber, totalnumber, cash, price, cddate, daima FROM cdimformation"
+ update="cdimformation" updatewhere=0 updatekeyinplace=no )
+column(band=detail id=1 tabsequence=10 x="9" y="4" height="76" width="200" name=id )
+column(band=detail id=2 tabsequence=20 x="220" y="4" height="76" width="400" name=cdname )
+column(band=detail id=3 tabsequence=30 x="630" y="4" height="76" width="200" name=cdsort )
+column(band=detail id=4 tabsequence=40 x="840" y="4" height="76" width="200" name=cdtype )
+column(band=detail id=5 tabsequence=50 x="1050" y="4" height="76" width="200" name=cdorigin )
+column(band=detail id=6 tabsequence=60 x="1260" y="4" height="76" width="100" name=cdmark )
+column(band=detail id=7 tabsequence=70 x="1370" y="4" height="76" width="300" name=cdactor )
+column(band=detail id=8 tabsequence=80 x="1680" y="4" height="76" width="300" name=cddirector )
+column(band=detail id=9 tabsequence=90 x="1990" y="4" height="76" width="150" name=cdnumber )
+column(band=detail id=10 tabsequence=100 x="2150" y="4" height="76" width="150" name=rentnumber )
+column(band=detail id=11 tabsequence=110 x="2310" y="4" height="76" width="150" name=totalnumber )
+column(band=detail id=12 tabsequence=120 x="2470" y="4" height="76" width="150" name=cash )
+column(band=detail id=13 tabsequence=130 x="2630" y="4" height="76" width="150" name=price )
+column(band=detail id=14 tabsequence=140 x="2790" y="4" height="76" width="250" name=cddate )
+column(band=detail id=15 tabsequence=150 x="3050" y="4" height="76" width="300" name=daima )
+)srd";
 
 class Database {
 public:
@@ -86,6 +118,7 @@ const Database& database() {
     return db;
 }
 
+// The floor: every column read in its stored form.
 int64_t rawPass(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
@@ -117,40 +150,60 @@ double seconds(const std::function<void()>& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_DataWindowRetrieve(benchmark::State& state) {
+sqlite3* rawConnection() {
     sqlite3* db = nullptr;
     sqlite3_open_v2(database().file().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    host::sql::Transaction tx;
+    return db;
+}
+
+void BM_RawSqliteStep(benchmark::State& state) {
+    sqlite3* db = rawConnection();
+    int64_t rows = 0;
+    for (auto _ : state) rows = rawPass(db);
+    sqlite3_close(db);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// The DataWindow's Retrieve timed by the benchmark, with a raw pass beside
+// it in every iteration (not timed) for the ratio.
+void BM_DataWindowRetrieve(benchmark::State& state) {
+    auto parsed = host::dw::parseDefinition(host::String(kObject));
+    if (!parsed.ok()) {
+        state.SkipWithError(parsed.error ? parsed.error->message.c_str() : "the object does not parse");
+        return;
+    }
+    Transaction tx;
     if (tx.connectFile(database().file()) != 0) {
         state.SkipWithError(tx.SQLErrText.toUtf8().c_str());
         return;
     }
-    auto parsed = host::dw::parseDefinition(host::String(definitionText()));
-    if (!parsed.ok()) {
-        state.SkipWithError(parsed.error->message.c_str());
-        return;
-    }
-    host::dw::DataWindow dw;
+    sqlite3* db = rawConnection();
+    DataWindow dw;
     dw.setDefinition(parsed.definition);
-    dw.setTransObject(tx);
+    dw.setTransObject(&tx);
     double raw = 0, host = 0;
     long rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         raw += seconds([&] { rawPass(db); });
-        dw.reset();  // freeing the last run's rows is not part of a retrieve
         state.ResumeTiming();
         host += seconds([&] { rows = dw.retrieve(); });
+        if (rows != kRows) {
+            state.SkipWithError(("retrieve gave " + std::to_string(rows) + " rows").c_str());
+            break;
+        }
     }
     sqlite3_close(db);
     const double n = static_cast<double>(state.iterations());
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["raw_ms"] = raw / n * 1000;
-    state.counters["retrieve_ms"] = host / n * 1000;
+    state.counters["host_ms"] = host / n * 1000;
     state.counters["ratio_to_raw"] = raw > 0 ? host / raw : 0;
     state.SetItemsProcessed(state.iterations() * rows);
 }
 
+BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataWindowRetrieve)->Unit(benchmark::kMillisecond);
 
 }  // namespace

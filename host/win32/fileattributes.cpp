@@ -23,8 +23,19 @@ constexpr uint32_t kStored =
 // to another file (deleted and made again outside the host) starts afresh.
 struct Entry {
     uint32_t bits = 0;
-    uint64_t inode = 0;  // 0: the file that has the name now
+    std::string identity;  // empty: the file that has the name now
 };
+
+// A file's identity for as long as it lives: its inode and, where the file
+// system keeps it, its birth time (an inode number is soon given again).
+std::string identityOf(const fs::path& p) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_INO | STATX_BTIME, &sx) != 0) return {};
+    std::string id = std::to_string(sx.stx_ino);
+    if (sx.stx_mask & STATX_BTIME)
+        id += "." + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec);
+    return id;
+}
 using Entries = std::map<std::string, Entry>;
 
 fs::path folderOf(const fs::path& p) {
@@ -51,7 +62,7 @@ Entries readSidecar(const fs::path& folder) {
         try {
             Entry en;
             en.bits = static_cast<uint32_t>(std::stoul(line.substr(0, tab))) & kStored;
-            if (tab2 != std::string::npos) en.inode = std::stoull(line.substr(tab + 1, tab2 - tab - 1));
+            if (tab2 != std::string::npos) en.identity = line.substr(tab + 1, tab2 - tab - 1);
             e[line.substr(tab2 == std::string::npos ? tab + 1 : tab2 + 1)] = en;
         } catch (...) {
         }
@@ -95,13 +106,14 @@ bool updateSidecar(const fs::path& folder, F&& change) {
     for (auto it = e.begin(); it != e.end();) {
         struct stat st {};
         Entry& en = it->second;
-        if (::stat((folder / it->first).c_str(), &st) != 0 || (en.inode && en.inode != st.st_ino) ||
-            en.bits == defaultBits(S_ISDIR(st.st_mode))) {
+        const fs::path file = folder / it->first;
+        const std::string id = ::stat(file.c_str(), &st) == 0 ? identityOf(file) : std::string();
+        if (id.empty() || (!en.identity.empty() && en.identity != id) || en.bits == defaultBits(S_ISDIR(st.st_mode))) {
             it = e.erase(it);
             continue;
         }
-        en.inode = st.st_ino;
-        out += std::to_string(en.bits) + "\t" + std::to_string(en.inode) + "\t" + it->first + "\n";
+        en.identity = id;
+        out += std::to_string(en.bits) + "\t" + en.identity + "\t" + it->first + "\n";
         ++it;
     }
     const fs::path side = folder / kAttributeSidecar;
@@ -121,7 +133,7 @@ uint32_t fileAttributes(const fs::path& path) {
     if (name == kAttributeSidecar) return INVALID_FILE_ATTRIBUTES;
     Entries e = readSidecar(folderOf(path));
     auto it = e.find(name);
-    const bool holds = it != e.end() && (it->second.inode == 0 || it->second.inode == st.st_ino);
+    const bool holds = it != e.end() && (it->second.identity.empty() || it->second.identity == identityOf(path));
     uint32_t bits = holds ? it->second.bits : defaultBits(dir);
     if (!dir && !(st.st_mode & S_IWUSR)) bits |= FILE_ATTRIBUTE_READONLY;
     if (dir) bits |= FILE_ATTRIBUTE_DIRECTORY;
@@ -143,7 +155,7 @@ bool setFileAttributes(const fs::path& path, uint32_t attributes) {
     if (!S_ISDIR(st.st_mode) && !(bits & FILE_ATTRIBUTE_READONLY) && !(st.st_mode & S_IWUSR))
         if (::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return false;
     const std::string name = nameOf(path);
-    return updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, 0}; });
+    return updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, {}}; });
 }
 
 void forgetAttributes(const fs::path& path) {
@@ -157,7 +169,7 @@ void moveAttributes(const fs::path& from, const fs::path& to) {
     Entries src = readSidecar(ff);
     auto it = src.find(fn);
     std::optional<Entry> bits;
-    if (it != src.end()) bits = it->second;  // the same inode after a rename
+    if (it != src.end()) bits = it->second;  // the same file after a rename
     std::error_code ec;
     if (fs::equivalent(ff, tf, ec)) {
         updateSidecar(ff, [&](Entries& e) {
@@ -181,7 +193,7 @@ void moveAttributes(const fs::path& from, const fs::path& to) {
 void setWrittenAttributes(const fs::path& path, uint32_t attributes) {
     const std::string name = nameOf(path);
     const uint32_t bits = (attributes & kStored) | FILE_ATTRIBUTE_ARCHIVE;
-    updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, 0}; });
+    updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, {}}; });
 }
 
 }  // namespace host::win32
