@@ -457,7 +457,7 @@ bool w_rent::recordRental(bool casual, const String& card) {
         return false;
     }
     // Undoes this rental's statements only and says why.
-    auto fail = [&](const String& why) {
+    auto fail = [&](String why) {
         sqlca.rollbackTo(kSavepoint);
         sqlca.release(kSavepoint);
         MessageBox("提示", why);
