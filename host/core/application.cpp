@@ -51,6 +51,9 @@ void Application::run(const String& commandLine) {
     setCurrent(self);
     if (AppName.empty() && classInfo()) AppName = String(classInfo()->name);
     state_ = State::Running;
+    // The create event makes the standard objects before anything opens.
+    triggerEvent("create");
+    if (!running()) return;
     triggerEvent("open", {Value(commandLine)});
     if (!running()) return;
     // An open event that leaves no window open ends the application.

@@ -3,8 +3,8 @@
 // application's globals (declared by the descendant with
 // ClassBuilder::variable, reachable by name through property()) and runs
 // the life cycle's core side:
-// - start(): creates the application by class name, makes it current and
-//   runs its open event with the command line; when the open event ends
+// - start(): creates the application by class name, makes it current, runs its create event and
+//   then its open event with the command line; when the open event ends
 //   with no window open, the application ends;
 // - lastWindowClosed(): host/ui calls it when the last window closes; the
 //   close event runs and the application ends;

@@ -156,9 +156,20 @@ int writeChunk(int file, const std::string& data) {
 
 }  // namespace
 
+static FileWriteGuard& writeGuard() {
+    static FileWriteGuard g;
+    return g;
+}
+
+void setFileWriteGuard(FileWriteGuard guard) { writeGuard() = std::move(guard); }
+
 int FileOpen(const String& name, FileMode mode, FileAccess access, FileLock lock, WriteMode write) {
     if (name.empty()) return -1;
     std::filesystem::path path = resolvePath(name);
+    if (access == FileAccess::Write && writeGuard()) {
+        struct stat existing {};
+        if (::stat(path.c_str(), &existing) == 0 && !writeGuard()(path)) return -1;
+    }
     int fd = access == FileAccess::Read ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
                                         : ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
@@ -269,6 +280,7 @@ bool FileDelete(const String& name) {
     std::filesystem::path path = resolvePath(name);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (writeGuard() && !writeGuard()(path)) return false;
     std::lock_guard guard(filesMutex);
     for (auto& [h, o] : files())
         if (o.dev == st.st_dev && o.ino == st.st_ino) return false;

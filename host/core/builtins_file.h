@@ -9,6 +9,9 @@
 // open is refused when it wants to read a file that another open denies
 // reading, or to write one that another denies writing, or when it denies
 // what another open already does.
+#include <filesystem>
+#include <functional>
+
 #include "host/core/value.h"
 
 namespace host {
@@ -46,5 +49,10 @@ bool FileExists(const String& name);  // a file (not a folder) of that name exis
 // another process), as the runtime's platform refuses to delete an open file.
 bool FileDelete(const String& name);
 long FileLength(const String& name);  // bytes, or -1 when there is no such file
+
+// A check that the Windows stand-in installs: false refuses to write to or
+// delete an existing file (a read-only one). None by default.
+using FileWriteGuard = std::function<bool(const std::filesystem::path&)>;
+void setFileWriteGuard(FileWriteGuard guard);
 
 }  // namespace host

@@ -1,5 +1,7 @@
 #include "host/dw/codetable.h"
 
+#include "host/dw/syntax.h"
+
 namespace host::dw {
 
 namespace {
@@ -10,7 +12,7 @@ std::vector<std::string> splitEntries(const std::string& b) {
     std::string cur;
     for (std::size_t i = 0; i < b.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (host::isLeadByte(c) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             cur += b[i];
             cur += b[++i];
         } else if (c == '~' && i + 1 < b.size() && b[i + 1] == '/') {
@@ -31,7 +33,7 @@ std::string escapeSlash(const std::string& b) {
     std::string r;
     for (std::size_t i = 0; i < b.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (host::isLeadByte(c) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             r += b[i];
             r += b[++i];
         } else {
@@ -49,7 +51,7 @@ CodeTable CodeTable::parse(const host::String& valuesText) {
     for (const auto& e : splitEntries(valuesText.bytes())) {
         std::size_t tab = std::string::npos;
         for (std::size_t i = 0; i < e.size(); ++i) {
-            if (host::isLeadByte(static_cast<unsigned char>(e[i])) && i + 1 < e.size()) {
+            if (doubleByteAt(e, i)) {
                 ++i;
             } else if (e[i] == '\t') {
                 tab = i;

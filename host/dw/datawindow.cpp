@@ -3,6 +3,7 @@
 #include "host/dw/datawindow.h"
 
 #include "host/core/names.h"
+#include "host/dw/describe.h"
 #include "host/dw/library.h"
 
 namespace host::dw {
@@ -66,8 +67,64 @@ int DataWindow::setDataObject(std::string_view name) {
 
 void DataWindow::setDefinition(std::shared_ptr<const Definition> definition) {
     definition_ = std::move(definition);
+    ownDefinition_.reset();
     dataObject_ = definition_ ? definition_->name : std::string();
+    bindColumns(false);
+}
+
+String DataWindow::describe(std::string_view request) const {
+    if (!definition_) return String("!");
+    return ::host::dw::describe(*definition_, String::fromBytes(std::string(request)), this);
+}
+
+Definition& DataWindow::ownDefinition() {
+    if (!ownDefinition_) {
+        ownDefinition_ = std::make_shared<Definition>(*definition_);
+        definition_ = ownDefinition_;
+    }
+    return *ownDefinition_;
+}
+
+const CodeTable* DataWindow::codeTable(int col) const {
+    if (!definition_ || col < 1 || col > static_cast<int>(definition_->table.columns.size())) return nullptr;
+    const CodeTable& t = definition_->table.columns[static_cast<std::size_t>(col - 1)].values;
+    return t.empty() ? nullptr : &t;
+}
+
+int DataWindow::setValue(const ColumnRef& c, long index, const String& value) {
+    int col = columnNumber(c);
+    if (!col || !definition_ || index < 1) return -1;
+    const std::string& v = value.bytes();
+    auto tab = v.find('\t');
+    String display = tab == std::string::npos ? value : String::fromBytes(v.substr(0, tab));
+    String data = tab == std::string::npos ? value : String::fromBytes(v.substr(tab + 1));
+    return ownDefinition().table.columns[static_cast<std::size_t>(col - 1)].values.setValue(index, display, data) ? 1
+                                                                                                                  : -1;
+}
+
+int DataWindow::clearValues(const ColumnRef& c) {
+    int col = columnNumber(c);
+    if (!col || !definition_) return -1;
+    ownDefinition().table.columns[static_cast<std::size_t>(col - 1)].values.clear();
+    return 1;
+}
+
+String DataWindow::getValue(const ColumnRef& c, long index) const {
+    const CodeTable* t = codeTable(columnNumber(c));
+    if (!t) return {};
+    return t->getValue(index).value_or(String());
+}
+
+String DataWindow::modify(const String& request) {
+    if (!definition_) return String("No DataWindow object");
+    std::string error = ::host::dw::modify(ownDefinition(), request);
+    bindColumns(true);
+    return String::fromBytes(error);
+}
+
+void DataWindow::bindColumns(bool keepRows) {
     std::vector<ColumnSpec> cols;
+    String sortText = sortText_, filterText = filterText_;
     updateTable_.clear();
     sortText_ = filterText_ = String();
     if (definition_) {
@@ -114,6 +171,13 @@ void DataWindow::setDefinition(std::shared_ptr<const Definition> definition) {
         updateTable_ = t.updateTable;
         sortText_ = t.attrs.textOr("sort");
         filterText_ = t.attrs.textOr("filter");
+    }
+    if (keepRows && cols.size() == columns_.size()) {
+        // Rows stay; what SetSort and SetFilter set stays too.
+        columns_ = std::move(cols);
+        sortText_ = sortText;
+        filterText_ = filterText;
+        return;
     }
     setColumns(std::move(cols));
     dwos_.clear();

@@ -102,6 +102,17 @@ public:
     // The same from a definition at hand.
     void setDefinition(std::shared_ptr<const Definition> definition);
     const Definition* definition() const { return definition_.get(); }
+    // Describe and Modify on this DataWindow's own copy of its object. A
+    // Modify that keeps the number of columns keeps the rows.
+    String describe(std::string_view request) const override;
+    String modify(const String& request);
+    // A column's code table (its list of display and data values):
+    // SetValue with "display<TAB>data" (or one text for both) at an index
+    // from 1, past the end appends; ClearValues; GetValue answers
+    // "display<TAB>data", "" when out of range. 1 or -1 as the runtime's.
+    int setValue(const ColumnRef& c, long index, const String& value);
+    int clearValues(const ColumnRef& c);
+    String getValue(const ColumnRef& c, long index) const;
     const std::string& dataObject() const { return dataObject_; }
 
     // --- the object's columns and where events go
@@ -296,6 +307,10 @@ protected:
     std::vector<ColumnSpec> columns_;
     Buffers buffers_;
     std::shared_ptr<const Definition> definition_;
+    std::shared_ptr<Definition> ownDefinition_;  // set once Modify made a copy of the object
+    void bindColumns(bool keepRows);
+    Definition& ownDefinition();
+    const CodeTable* codeTable(int col) const;
     sql::Transaction* trans_ = nullptr;
     std::string dataObject_;
     String sortText_, filterText_;

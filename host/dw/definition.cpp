@@ -15,7 +15,7 @@ PropertyValue PropertyValue::split(const host::String& raw) {
     std::size_t tab = std::string::npos;
     for (std::size_t i = 0; i < b.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (host::isLeadByte(c) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             ++i;
         } else if (c == '\t') {
             tab = i;
@@ -255,6 +255,12 @@ const TableColumn* Table::column(std::string_view name) const {
 TableColumn* Table::column(std::string_view name) {
     int i = columnIndex(name);
     return i ? &columns[i - 1] : nullptr;
+}
+
+host::String Table::selectSql(std::string* error) const {
+    if (!isPbSelect(retrieve)) return retrieve;
+    auto sql = sqlFromPbSelect(retrieve, error);
+    return sql ? *sql : host::String();
 }
 
 std::vector<std::string> Table::keyColumns() const {

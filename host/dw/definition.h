@@ -103,6 +103,9 @@ struct Table {
     TableColumn* column(std::string_view name);
     std::vector<std::string> keyColumns() const;
     bool hasRetrieve() const { return !retrieve.empty(); }
+    // The SQL of the retrieve statement: the statement itself, or the SQL that
+    // a PBSELECT(...) stands for; `error` says why a PBSELECT could not be read.
+    host::String selectSql(std::string* error = nullptr) const;
 };
 
 enum class ObjectKind {
@@ -142,7 +145,11 @@ struct DwObject {
     int y1() const { return attrs.integer("y1"); }
     int x2() const { return attrs.integer("x2"); }
     int y2() const { return attrs.integer("y2"); }
-    int tabOrder() const { return attrs.integer("tabsequence"); }
+    // 0 when the Tab key skips the object (the source writes 32766 for that).
+    int tabOrder() const {
+        int t = attrs.integer("tabsequence");
+        return t == 32766 ? 0 : t;
+    }
     int alignment() const { return attrs.integer("alignment"); }  // 0 left, 1 right, 2 center, 3 justify
     PropertyValue property(std::string_view attr) const { return PropertyValue::split(attrs.textOr(attr)); }
     PropertyValue border() const { return property("border"); }  // 0 none, 1 shadow, 2 box, 5 lowered, 6 raised

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/core/names.h"
+#include "host/dw/syntax.h"
 
 namespace host::dw {
 
@@ -187,7 +188,12 @@ PropertyAnswer describeDataWindow(const Definition& d, const std::vector<std::st
     std::string rest = joinFrom(p, 1);
     const Table& t = d.table;
     if (rest == "column.count") return word(std::to_string(t.columns.size()));
-    if (rest == "table.select") return t.hasRetrieve() ? value(t.retrieve) : noValue();
+    if (rest == "table.select") {
+        if (!t.hasRetrieve()) return noValue();
+        std::string err;
+        host::String sql = t.selectSql(&err);
+        return value(err.empty() ? sql : t.retrieve);  // a statement that cannot be read is shown as it stands
+    }
     if (rest == "table.updatetable") return t.updateTable.empty() ? noValue() : word(t.updateTable);
     if (rest == "table.updatewhere") return word(std::to_string(t.updateWhere));
     if (rest == "table.updatekeyinplace") return yesNo(t.updateKeyInPlace);
@@ -393,7 +399,7 @@ host::String describe(const Definition& d, const host::String& request, const Ro
         char quote = 0;
         while (i < s.size()) {
             unsigned char c = static_cast<unsigned char>(s[i]);
-            if (host::isLeadByte(c) && i + 1 < s.size()) {
+            if (doubleByteAt(s, i)) {
                 i += 2;
                 continue;
             }
@@ -425,8 +431,7 @@ host::String describe(const Definition& d, const host::String& request, const Ro
             if (rows && q != std::string::npos) {
                 char qc = item[q];
                 std::size_t e = q + 1;
-                while (e < item.size() && item[e] != qc)
-                    e += item[e] == '~' ? 2 : host::isLeadByte(static_cast<unsigned char>(item[e])) ? 2 : 1;
+                while (e < item.size() && item[e] != qc) e += item[e] == '~' ? 2 : doubleByteAt(item, e) ? 2 : 1;
                 std::size_t comma = e < item.size() ? item.find(',', e) : std::string::npos;
                 std::size_t close = item.rfind(')');
                 if (comma != std::string::npos && close != std::string::npos && close > comma) {

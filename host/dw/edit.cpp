@@ -120,6 +120,9 @@ std::optional<Value> DataWindow::parseText(const ColumnSpec& c, const String& te
 String DataWindow::itemText(const Row& r, int col) const {
     const Value& v = r.values[static_cast<std::size_t>(col - 1)];
     if (v.isNull()) return {};
+    // A column with a code table shows the display value of its data.
+    if (const CodeTable* t = codeTable(col))
+        if (auto d = t->displayOf(v.toString())) return *d;
     return v.toString();
 }
 
@@ -173,6 +176,9 @@ DataWindow::EditOutcome DataWindow::runEdit() {
     }
     const ColumnSpec& spec = columns_[static_cast<std::size_t>(col - 1)];
     String text = edit_.text;
+    // A display value of the column's code table stands for its data value.
+    if (const CodeTable* t = codeTable(col))
+        if (auto d = t->dataOf(text)) text = *d;
     uint64_t rowId = r->id;
     std::optional<Value> value = parseText(spec, text);
     bool valid = value.has_value();

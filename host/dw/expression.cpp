@@ -5,7 +5,9 @@
 #include <map>
 #include <mutex>
 
+#include "host/core/builtins_date.h"
 #include "host/core/names.h"
+#include "host/dw/definition.h"
 #include "host/dw/expression_values.h"
 #include "host/dw/syntax.h"
 
@@ -13,6 +15,13 @@ namespace host::dw {
 
 std::optional<host::Value> RowContext::computeValue(std::string_view, long) const {
     return std::nullopt;
+}
+std::optional<EvalResult> RowContext::computeResult(std::string_view name, long row) const {
+    auto v = computeValue(name, row);
+    if (!v) return std::nullopt;
+    EvalResult r;
+    r.value = std::move(*v);
+    return r;
 }
 host::String RowContext::describe(std::string_view) const {
     return "!";
@@ -69,7 +78,7 @@ using Node = Expression::Node;
 
 // ---- lexer ------------------------------------------------------------------
 
-enum class Tok { End, Number, String, Ident, ColNum, Op, LParen, RParen, Comma };
+enum class Tok { End, Number, String, Ident, ColNum, Op, LParen, RParen, Comma, Date, Time, DateTime };
 
 struct Token {
     Tok kind = Tok::End;
@@ -97,8 +106,11 @@ public:
                 return r;
             }
             unsigned char c = static_cast<unsigned char>(t_[p_]);
-            if (std::isdigit(c) ||
-                (c == '.' && p_ + 1 < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_ + 1])))) {
+            if (std::size_t n = temporalAt(p_, tok.kind)) {
+                tok.text = std::string(t_.substr(p_, n));
+                p_ += n;
+            } else if (std::isdigit(c) ||
+                       (c == '.' && p_ + 1 < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_ + 1])))) {
                 std::size_t s = p_;
                 while (p_ < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_]))) ++p_;
                 if (p_ < t_.size() && t_[p_] == '.') {
@@ -120,7 +132,7 @@ public:
                 while (true) {
                     if (p_ >= t_.size()) throw ParseFailure{"unterminated text", tok.pos};
                     unsigned char d = static_cast<unsigned char>(t_[p_]);
-                    if (host::isLeadByte(d) && p_ + 1 < t_.size()) {
+                    if (doubleByteAt(t_, p_)) {
                         p_ += 2;
                     } else if (d == '~') {
                         p_ += 2;
@@ -142,7 +154,7 @@ public:
                 std::size_t s = p_;
                 while (p_ < t_.size()) {
                     unsigned char d = static_cast<unsigned char>(t_[p_]);
-                    if (host::isLeadByte(d) && p_ + 1 < t_.size()) {
+                    if (doubleByteAt(t_, p_)) {
                         p_ += 2;
                     } else if (std::isalnum(d) || d == '_' || d == '$' || d == '#' || d == '%') {
                         ++p_;
@@ -179,6 +191,53 @@ public:
     }
 
 private:
+    std::size_t digitsAt(std::size_t i) const {
+        std::size_t n = 0;
+        while (i + n < t_.size() && std::isdigit(static_cast<unsigned char>(t_[i + n]))) ++n;
+        return n;
+    }
+    bool endsHere(std::size_t i) const {
+        return i >= t_.size() || !(std::isalnum(static_cast<unsigned char>(t_[i])) || t_[i] == '.' || t_[i] == '_');
+    }
+    // hh:mm, hh:mm:ss, hh:mm:ss.ffffff at i: its length, or 0.
+    std::size_t timeAt(std::size_t i) const {
+        std::size_t h = digitsAt(i);
+        if (h < 1 || h > 2 || i + h >= t_.size() || t_[i + h] != ':') return 0;
+        std::size_t j = i + h + 1;
+        if (digitsAt(j) != 2) return 0;
+        j += 2;
+        if (j < t_.size() && t_[j] == ':' && digitsAt(j + 1) == 2) {
+            j += 3;
+            if (j < t_.size() && t_[j] == '.' && digitsAt(j + 1) >= 1) j += 1 + digitsAt(j + 1);
+        }
+        return endsHere(j) ? j - i : 0;
+    }
+    // Date literals yyyy-mm-dd, optionally followed by a blank and a time; time literals.
+    std::size_t temporalAt(std::size_t i, Tok& kind) const {
+        if (digitsAt(i) == 4 && i + 4 < t_.size() && t_[i + 4] == '-') {
+            std::size_t j = i + 5, m = digitsAt(j);
+            if (m >= 1 && m <= 2 && j + m < t_.size() && t_[j + m] == '-') {
+                j += m + 1;
+                std::size_t d = digitsAt(j);
+                if (d >= 1 && d <= 2 && endsHere(j + d)) {
+                    j += d;
+                    if (j + 1 < t_.size() && t_[j] == ' ')
+                        if (std::size_t t = timeAt(j + 1)) {
+                            kind = Tok::DateTime;
+                            return j + 1 + t - i;
+                        }
+                    kind = Tok::Date;
+                    return j - i;
+                }
+            }
+        }
+        if (std::size_t t = timeAt(i)) {
+            kind = Tok::Time;
+            return t;
+        }
+        return 0;
+    }
+
     std::string_view t_;
     std::size_t p_ = 0;
 };
@@ -236,7 +295,19 @@ private:
         return n;
     }
 
+    // Bounds the nesting of parentheses, calls and prefixes, so that no text runs the stack out.
+    struct Depth {
+        Parser& p;
+        explicit Depth(Parser& parser) : p(parser) {
+            if (++p.depth_ > kMaxDepth) p.fail("the expression is nested too deeply");
+        }
+        ~Depth() { --p.depth_; }
+    };
+    static constexpr int kMaxDepth = 200;
+    int depth_ = 0;
+
     NodePtr parseOr() {
+        Depth guard(*this);
         NodePtr l = parseAnd();
         while (isWord("or")) {
             int pos = cur().pos;
@@ -258,6 +329,7 @@ private:
 
     NodePtr parseNot() {
         if (isWord("not")) {
+            Depth guard(*this);
             int pos = cur().pos;
             advance();
             return make(Op::Not, pos, {parseNot()});
@@ -348,6 +420,7 @@ private:
 
     NodePtr parseUnary() {
         if (isOp("-") || isOp("+")) {
+            Depth guard(*this);
             bool neg = cur().text == "-";
             int pos = cur().pos;
             advance();
@@ -364,6 +437,22 @@ private:
                 advance();
                 auto n = make(Op::Literal, t.pos, {});
                 n->literal = numberLiteral(t.text);
+                return n;
+            }
+            case Tok::Date:
+            case Tok::Time:
+            case Tok::DateTime: {
+                advance();
+                auto n = make(Op::Literal, t.pos, {});
+                host::String text = host::String::fromBytes(t.text);
+                if (t.kind == Tok::Date) {
+                    if (auto d = host::parseDate(text)) n->literal = Value(*d);
+                } else if (t.kind == Tok::Time) {
+                    if (auto tm = host::parseTime(text)) n->literal = Value(*tm);
+                } else if (auto dt = host::parseDateTime(text)) {
+                    n->literal = Value(*dt);
+                }
+                if (n->literal.isNull()) throw ParseFailure{"\"" + t.text + "\" is no valid date or time", t.pos};
                 return n;
             }
             case Tok::String: {
@@ -581,7 +670,10 @@ private:
     Value name(const Node& n) {
         int c = ctx_.columnIndex(n.name);
         if (c > 0) return ctx_.columnValue(c, row_);
-        if (auto v = ctx_.computeValue(n.name, row_)) return *v;
+        if (auto r = ctx_.computeResult(n.name, row_)) {
+            if (!r->ok()) throw EvalError{r->error};
+            return r->value;
+        }
         throw EvalError{"unknown name \"" + n.name + "\""};
     }
 
@@ -593,6 +685,7 @@ private:
 
     Value call(const Node& n);
     Value aggregate(const Node& n);
+    Value aggregateOverRows(const Node& n);
     Value arg(const Node& n, std::size_t i) { return eval(*n.kids[i]); }
     void arity(const Node& n, std::size_t lo, std::size_t hi) {
         if (n.kids.size() < lo || n.kids.size() > hi)
@@ -609,6 +702,15 @@ Value Evaluator::aggregate(const Node& n) {
     arity(n, 1, 1);
     if (n.scope == Scope::Group || n.scope == Scope::Page)
         throw EvalError{n.name + "() for group or page is not available"};
+    AggregateCache* cache = ctx_.aggregateCache();
+    if (cache)
+        if (const Value* v = cache->find(&n)) return *v;
+    Value result = aggregateOverRows(n);
+    if (cache) cache->store(&n, result);
+    return result;
+}
+
+Value Evaluator::aggregateOverRows(const Node& n) {
     long count = 0;
     Value acc;
     bool any = false;
@@ -736,6 +838,8 @@ ParseResult Expression::parse(const host::String& text) {
     } catch (const ParseFailure& f) {
         r.position = f.pos;
         r.error = "column " + std::to_string(f.pos + 1) + ": " + f.message;
+    } catch (const std::exception& e) {  // a number out of range, …
+        r.error = std::string("the expression cannot be read: ") + e.what();
     }
     return r;
 }
@@ -760,6 +864,9 @@ EvalResult Expression::evaluate(const RowContext& ctx, long row) const {
     } catch (const EvalError& err) {
         r.value = host::Null();
         r.error = err.message;
+    } catch (const std::exception& e) {  // from the context or the runtime: reported, never passed on
+        r.value = host::Null();
+        r.error = e.what();
     }
     return r;
 }
@@ -777,11 +884,53 @@ bool Expression::isTrue(const RowContext& ctx, long row, std::string* error) con
     return !r.value.isNull() && r.value.toBoolean();
 }
 
+const Value* AggregateCache::find(const void* key) const {
+    for (const auto& e : entries_)
+        if (e.first == key) return &e.second;
+    return nullptr;
+}
+
+void AggregateCache::store(const void* key, Value v) {
+    for (auto& e : entries_) {
+        if (e.first == key) {
+            e.second = std::move(v);
+            return;
+        }
+    }
+    entries_.emplace_back(key, std::move(v));
+}
+
+namespace {
+// Computed fields being evaluated on this thread, innermost last.
+thread_local std::vector<std::pair<const DwObject*, long>> tComputeStack;
+}  // namespace
+
+std::optional<EvalResult> evaluateCompute(const Definition& d, const RowContext& ctx, std::string_view name, long row) {
+    const DwObject* o = d.object(name);
+    if (!o || o->kind != ObjectKind::Compute) return std::nullopt;
+    EvalResult r;
+    for (const auto& [obj, rw] : tComputeStack) {
+        if (obj == o && rw == row) {
+            r.error = "computed field \"" + std::string(name) + "\" refers to itself";
+            return r;
+        }
+    }
+    ParseResult p = Expression::cached(o->expression());
+    if (!p.ok()) {
+        r.error = "computed field \"" + std::string(name) + "\": " + p.error;
+        return r;
+    }
+    tComputeStack.emplace_back(o, row);
+    r = p.expression->evaluate(ctx, row);
+    tComputeStack.pop_back();
+    return r;
+}
+
 host::String evaluateProperty(const host::String& raw, const RowContext& ctx, long row) {
     const std::string& b = raw.bytes();
     std::size_t tab = std::string::npos;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (host::isLeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             ++i;
         } else if (b[i] == '\t') {
             tab = i;

@@ -32,10 +32,27 @@ public:
     // The value of a computed field by name in row `row`; nullopt when there
     // is no computed field of that name.
     virtual std::optional<host::Value> computeValue(std::string_view name, long row) const;
+    // The same with the error of a failing computed field; by default from computeValue().
+    virtual std::optional<struct EvalResult> computeResult(std::string_view name, long row) const;
     // Describe('...') inside an expression.
     virtual host::String describe(std::string_view request) const;
     // LookUpDisplay(column): the display value of the code table, or the data as text.
     virtual host::String lookupDisplay(int column, long row) const;
+    // Where aggregates over all rows keep their results between rows; nullptr
+    // (the default) computes them afresh each time. A context that offers a
+    // cache clears it whenever its rows change.
+    virtual class AggregateCache* aggregateCache() const { return nullptr; }
+};
+
+// Results of aggregates (sum(x for all), …) for the rows as they are now.
+class AggregateCache {
+public:
+    const host::Value* find(const void* key) const;
+    void store(const void* key, host::Value v);
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<std::pair<const void*, host::Value>> entries_;
 };
 
 struct EvalResult {
@@ -83,6 +100,14 @@ private:
     bool hasAggregate_ = false;
     std::vector<std::string> names_;
 };
+
+class Definition;
+
+// The value of the computed field `name` of `d` in row `row`, its expression
+// evaluated against `ctx`; nullopt when `d` has no computed field of that
+// name. A computed field that refers to itself, directly or through others,
+// is an error rather than a endless loop. For RowContext::computeValue.
+std::optional<EvalResult> evaluateCompute(const Definition& d, const RowContext& ctx, std::string_view name, long row);
 
 // A property value "default<TAB>expression" for one row: the expression's
 // value as text, or the default when there is no expression or it fails.

@@ -8,6 +8,7 @@
 #include "host/core/builtins_string.h"
 #include "host/core/ops.h"
 #include "host/core/units.h"
+#include "host/dw/syntax.h"
 
 namespace host::dw::detail {
 
@@ -128,9 +129,7 @@ bool valuesEqual(const Value& a, const Value& b) {
 }
 
 bool likeMatch(std::string_view t, std::string_view p) {
-    auto step = [](std::string_view s, std::size_t i) {
-        return host::isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2u : 1u;
-    };
+    auto step = [](std::string_view s, std::size_t i) { return doubleByteAt(s, i) ? 2u : 1u; };
     std::size_t ti = 0, pi = 0, starP = std::string_view::npos, starT = 0;
     while (ti < t.size()) {
         if (pi < p.size() && p[pi] == '%') {

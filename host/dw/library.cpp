@@ -51,6 +51,7 @@ void Library::add(std::string_view name, std::string_view utf8Source) {
     std::lock_guard<std::mutex> lock(r.mutex);
     Entry e;
     e.name = std::string(name);
+    if (utf8Source.substr(0, 3) == "\xEF\xBB\xBF") utf8Source.remove_prefix(3);  // a byte order mark
     e.source = host::String(utf8Source);
     r.entries[host::lowerName(name)] = std::move(e);
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "host/core/units.h"
+#include "host/dw/syntax.h"
 
 namespace host::dw {
 
@@ -29,7 +30,7 @@ int FixedFontMetrics::textWidth(const host::String& text, const FontSpec& font) 
     int halves = 0;  // width in half-heights
     const std::string& b = text.bytes();
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (host::isLeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             halves += 2;
             ++i;
         } else {

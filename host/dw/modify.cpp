@@ -2,6 +2,7 @@
 
 #include "host/core/names.h"
 #include "host/dw/describe.h"
+#include "host/dw/syntax.h"
 
 namespace host::dw {
 
@@ -52,7 +53,7 @@ private:
             unsigned char c = static_cast<unsigned char>(s_[p_]);
             if (std::isalnum(c) || c == '_' || c == '.' || c == '#' || c == '$' || c == '%' || c == '-') {
                 ++p_;
-            } else if (host::isLeadByte(c) && p_ + 1 < s_.size()) {
+            } else if (doubleByteAt(s_, p_)) {
                 p_ += 2;
             } else {
                 break;
@@ -70,7 +71,7 @@ private:
             while (true) {
                 if (p_ >= s_.size()) throw ModifyError{"unterminated text", open};
                 unsigned char c = static_cast<unsigned char>(s_[p_]);
-                if (host::isLeadByte(c) && p_ + 1 < s_.size())
+                if (doubleByteAt(s_, p_))
                     p_ += 2;
                 else if (c == '~')
                     p_ += 2;
@@ -115,7 +116,7 @@ private:
         char quote = 0;
         for (; p_ < s_.size(); ++p_) {
             unsigned char c = static_cast<unsigned char>(s_[p_]);
-            if (host::isLeadByte(c) && p_ + 1 < s_.size()) {
+            if (doubleByteAt(s_, p_)) {
                 ++p_;
                 continue;
             }

@@ -5,6 +5,12 @@
 
 namespace host::dw {
 
+bool doubleByteAt(std::string_view s, std::size_t i) {
+    if (i + 1 >= s.size() || !host::isLeadByte(static_cast<unsigned char>(s[i]))) return false;
+    unsigned char t = static_cast<unsigned char>(s[i + 1]);
+    return t >= 0x40 && t <= 0xFE && t != 0x7F;
+}
+
 Node Node::word(host::String w) {
     Node n;
     n.kind = Kind::Word;
@@ -151,7 +157,7 @@ private:
         std::size_t s = p_;
         while (!atEnd()) {
             unsigned char c = peek();
-            if (host::isLeadByte(c) && p_ + 1 < t_.size()) {
+            if (doubleByteAt(t_, p_)) {
                 p_ += 2;
                 continue;
             }
@@ -194,7 +200,7 @@ private:
         while (true) {
             if (atEnd()) fail("unterminated text", open);
             unsigned char c = peek();
-            if (host::isLeadByte(c) && p_ + 1 < t_.size()) {
+            if (doubleByteAt(t_, p_)) {
                 p_ += 2;
             } else if (c == '~') {
                 p_ += 2;
@@ -229,6 +235,11 @@ private:
 
     // Items up to the closing parenthesis (consumed).
     std::vector<Item> parseItems(std::size_t open, bool& commas) {
+        if (++depth_ > 100) fail("lists nested too deeply", open);
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
         std::vector<Item> items;
         while (true) {
             skipSpace();
@@ -267,9 +278,10 @@ private:
 
     std::string_view t_;
     std::size_t p_ = 0;
+    int depth_ = 0;
 };
 
-void writeItems(std::string& out, const std::vector<Item>& items, bool commas);
+void writeItems(std::string& out, const std::vector<Item>& items, bool commas, const char* blank = " ");
 
 void writeValue(std::string& out, const Node& n) {
     switch (n.kind) {
@@ -289,9 +301,9 @@ void writeValue(std::string& out, const Node& n) {
     }
 }
 
-void writeItems(std::string& out, const std::vector<Item>& items, bool commas) {
+void writeItems(std::string& out, const std::vector<Item>& items, bool commas, const char* blank) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out += commas ? "," : " ";
+        if (i > 0) out += commas ? "," : blank;
         if (!items[i].name.empty()) {
             out += items[i].name;
             out += '=';
@@ -308,7 +320,7 @@ host::String decodeTilde(std::string_view b) {
     r.reserve(b.size());
     for (std::size_t i = 0; i < b.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (host::isLeadByte(c) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             r += b[i];
             r += b[++i];
             continue;
@@ -366,7 +378,7 @@ std::string encodeTilde(const host::String& text, char quote) {
     r.reserve(b.size() + 8);
     for (std::size_t i = 0; i < b.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (host::isLeadByte(c) && i + 1 < b.size()) {
+        if (doubleByteAt(b, i)) {
             r += b[i];
             r += b[++i];
             continue;
@@ -388,7 +400,7 @@ std::string encodeTilde(const host::String& text, char quote) {
                 if (c == static_cast<unsigned char>(quote)) {
                     r += '~';
                     r += b[i];
-                } else if (c < 0x20) {
+                } else if (c < 0x20 || host::isLeadByte(c)) {  // a half character is written as its code
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "~%03d", c);
                     r += buf;
@@ -420,7 +432,9 @@ host::String writeSource(const Source& s) {
     for (const auto& el : s.elements) {
         out += el.keyword;
         out += '(';
-        writeItems(out, el.items, el.commas);
+        // The table's columns and statements one to a line, as the painter writes them.
+        bool table = el.keyword == "table";
+        writeItems(out, el.items, el.commas, table ? "\r\n " : " ");
         out += ")\r\n";
     }
     return host::String::fromBytes(std::move(out));

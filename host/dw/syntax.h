@@ -82,6 +82,15 @@ host::String decodeTilde(std::string_view bytes);
 // The text as it stands between the quotes `quote` in a source.
 std::string encodeTilde(const host::String& text, char quote = '"');
 
+// The painter's form of a retrieve statement, PBSELECT(...), and the SQL it
+// stands for (SELECT ... FROM ... WHERE ... ORDER BY ...).
+bool isPbSelect(const host::String& text);
+std::optional<host::String> sqlFromPbSelect(const host::String& text, std::string* error = nullptr);
+
+// A double-byte character starts at byte i: a lead byte followed by a trail
+// byte. A lead byte before anything else (a half character) stands alone.
+bool doubleByteAt(std::string_view s, std::size_t i);
+
 // Writes one value, as writeSource would.
 std::string writeNode(const Node& n);
 

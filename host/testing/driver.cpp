@@ -14,12 +14,15 @@ Driver::Driver() : dialogs_(std::make_shared<ui::ScriptedDialogs>()) {
     ui::setDialogProvider(dialogs_);
     auto ended = ended_;
     ui::setApplicationEndHook([ended] { *ended = true; });
+    auto urls = urls_;
+    ui::setUrlOpener([urls](const String& u) { urls->push_back(u.toUtf8()); });
 }
 
 Driver::~Driver() {
     ui::setApplicationEndHook(nullptr);
     Application::hooks().ended = nullptr;
     ui::setModalDriver(nullptr);
+    ui::setUrlOpener(nullptr);
     ui::closeAllWindows();
     EventQueue::instance().clear();
     ui::clearKeyboard();
@@ -47,9 +50,13 @@ ui::Window* Driver::open(std::string_view windowClass) {
     return w && w->isOpen() ? w.get() : nullptr;
 }
 
-ui::Window* Driver::window(std::string_view windowClass) const { return ui::openWindowNamed(windowClass).get(); }
+ui::Window* Driver::window(std::string_view windowClass) const {
+    return ui::openWindowNamed(windowClass).get();
+}
 
-ui::Window* Driver::target() const { return ui::activeWindow(); }
+ui::Window* Driver::target() const {
+    return ui::activeWindow();
+}
 
 ui::Control* Driver::control(std::string_view path) const {
     auto dot = path.find('.');
@@ -93,8 +100,12 @@ std::function<void()> onActive(F f) {
 }
 }  // namespace
 
-void Driver::press(ui::Control& c) { input(onControl(c, [](ui::Control& x) { ui::pressMouse(x); })); }
-void Driver::release(ui::Control& c) { input(onControl(c, [](ui::Control& x) { ui::releaseMouse(x); })); }
+void Driver::press(ui::Control& c) {
+    input(onControl(c, [](ui::Control& x) { ui::pressMouse(x); }));
+}
+void Driver::release(ui::Control& c) {
+    input(onControl(c, [](ui::Control& x) { ui::releaseMouse(x); }));
+}
 void Driver::click(ui::Control& c) {
     press(c);
     release(c);
@@ -111,6 +122,18 @@ void Driver::clickAt(ui::Window& w, int32_t x, int32_t y) {
 }
 void Driver::moveTo(ui::Window& w, int32_t x, int32_t y) {
     input(onWindow(w, [x, y](ui::Window& win) { ui::moveMouse(win, x, y); }));
+}
+
+void Driver::rightClick(ui::Control& c) {
+    auto at = [](ui::Control& x) { return std::pair{x.windowX() + x.width() / 2, x.windowY() + x.height() / 2}; };
+    input(onControl(c, [at](ui::Control& x) {
+        auto [px, py] = at(x);
+        ui::pressRightMouse(*x.window(), px, py);
+    }));
+    input(onControl(c, [at](ui::Control& x) {
+        auto [px, py] = at(x);
+        ui::releaseRightMouse(*x.window(), px, py);
+    }));
 }
 
 void Driver::keyDown(int vk) {
@@ -175,7 +198,8 @@ std::string Driver::dump(const ui::Window& w) const {
     auto line = [&](const ui::GraphicObject& g, const std::string& name) {
         out << name;
         if (auto* c = dynamic_cast<const ui::Control*>(&g); c && c->hasFocus()) out << " [focus]";
-        for (auto& [n, v] : g.properties()) out << ' ' << n << '=' << (v.isNull() ? std::string("null") : v.toString().toUtf8());
+        for (auto& [n, v] : g.properties())
+            out << ' ' << n << '=' << (v.isNull() ? std::string("null") : v.toString().toUtf8());
         if (auto* list = dynamic_cast<const ui::ListControl*>(&g)) {
             out << " Items=[";
             for (std::size_t i = 0; i < list->items().size(); ++i) out << (i ? "," : "") << list->items()[i].toUtf8();

@@ -59,12 +59,14 @@ public:
     void releaseAt(ui::Window& w, int32_t x, int32_t y);
     void clickAt(ui::Window& w, int32_t x, int32_t y);
     void moveTo(ui::Window& w, int32_t x, int32_t y);
+    // The right button, press and release at the control's centre.
+    void rightClick(ui::Control& c);
 
     // Keyboard: to the focused control of the active window.
     void keyDown(int vk);
     void keyUp(int vk);
-    void key(int vk);                 // down and up
-    void key(int modifier, int vk);   // Shift, Control or Alt held around vk
+    void key(int vk);                // down and up
+    void key(int modifier, int vk);  // Shift, Control or Alt held around vk
     void tab() { key(ui::key::Tab); }
     void backTab() { key(ui::key::Shift, ui::key::Tab); }
     void enter() { key(ui::key::Enter); }
@@ -91,6 +93,9 @@ public:
     std::vector<std::string> boxTexts() const;
     ui::ScriptedDialogs& dialogs() { return *dialogs_; }
 
+    // URLs that clicks on static hyperlinks opened, UTF-8.
+    const std::vector<std::string>& openedUrls() const { return *urls_; }
+
     // What the screen would show: one line per control of the window, its
     // name and properties, with the focus marked. UTF-8.
     std::string dump(const ui::Window& w) const;
@@ -103,6 +108,7 @@ private:
     std::shared_ptr<ui::ScriptedDialogs> dialogs_;
     std::shared_ptr<PowerObject> app_;
     std::shared_ptr<bool> ended_ = std::make_shared<bool>(false);
+    std::shared_ptr<std::vector<std::string>> urls_ = std::make_shared<std::vector<std::string>>();
     bool manual_ = false;
 };
 

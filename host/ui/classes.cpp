@@ -20,14 +20,15 @@ HOST_REGISTER_CLASS_AS(GraphicObject, "graphicobject", "powerobject", [](ClassBu
 });
 HOST_REGISTER_CLASS_AS(Control, "windowobject", "graphicobject", nullptr);
 HOST_REGISTER_CLASS_AS(Control, "dragobject", "windowobject", [](ClassBuilder<Control>& b) {
-    events(b, {"constructor", "destructor", "getfocus", "losefocus", "dragdrop", "dragenter", "dragleave",
-               "dragwithin", "rbuttondown", "other", "help"});
+    events(b, {"constructor", "destructor", "getfocus", "losefocus", "dragdrop", "dragenter", "dragleave", "dragwithin",
+               "rbuttondown", "other", "help"});
 });
 
 HOST_REGISTER_CLASS_AS(Window, "window", "graphicobject", [](ClassBuilder<Window>& b) {
-    events(b, {"open", "close", "closequery", "activate", "deactivate", "clicked", "doubleclicked", "rbuttondown",
-               "key", "mousedown", "mousemove", "mouseup", "resize", "show", "hide", "timer", "systemkey", "other",
-               "help", "dragdrop", "hotlinkalarm", "remoteexec", "toolbarmoved"});
+    events(b, {"open",          "close",       "closequery",   "activate",   "deactivate",  "clicked",
+               "doubleclicked", "rbuttondown", "key",          "mousedown",  "mousemove",   "mouseup",
+               "resize",        "show",        "hide",         "timer",      "systemkey",   "other",
+               "help",          "dragdrop",    "hotlinkalarm", "remoteexec", "toolbarmoved"});
 });
 
 HOST_REGISTER_CLASS_AS(StaticText, "statictext", "dragobject", [](ClassBuilder<StaticText>& b) {
@@ -35,22 +36,17 @@ HOST_REGISTER_CLASS_AS(StaticText, "statictext", "dragobject", [](ClassBuilder<S
 });
 HOST_REGISTER_CLASS_AS(StaticHyperLink, "statichyperlink", "statictext", nullptr);
 HOST_REGISTER_CLASS_AS(GroupBox, "groupbox", "dragobject", nullptr);
-HOST_REGISTER_CLASS_AS(CommandButton, "commandbutton", "dragobject", [](ClassBuilder<CommandButton>& b) {
-    events(b, {"clicked"});
-});
+HOST_REGISTER_CLASS_AS(CommandButton, "commandbutton", "dragobject",
+                       [](ClassBuilder<CommandButton>& b) { events(b, {"clicked"}); });
 HOST_REGISTER_CLASS_AS(PictureButton, "picturebutton", "commandbutton", nullptr);
 HOST_REGISTER_CLASS_AS(Picture, "picture", "dragobject", [](ClassBuilder<Picture>& b) {
     events(b, {"clicked", "doubleclicked"});
 });
-HOST_REGISTER_CLASS_AS(SingleLineEdit, "singlelineedit", "dragobject", [](ClassBuilder<SingleLineEdit>& b) {
-    events(b, {"modified"});
-});
-HOST_REGISTER_CLASS_AS(MultiLineEdit, "multilineedit", "dragobject", [](ClassBuilder<MultiLineEdit>& b) {
-    events(b, {"modified"});
-});
-HOST_REGISTER_CLASS_AS(EditMask, "editmask", "dragobject", [](ClassBuilder<EditMask>& b) {
-    events(b, {"modified"});
-});
+HOST_REGISTER_CLASS_AS(SingleLineEdit, "singlelineedit", "dragobject",
+                       [](ClassBuilder<SingleLineEdit>& b) { events(b, {"modified"}); });
+HOST_REGISTER_CLASS_AS(MultiLineEdit, "multilineedit", "dragobject",
+                       [](ClassBuilder<MultiLineEdit>& b) { events(b, {"modified"}); });
+HOST_REGISTER_CLASS_AS(EditMask, "editmask", "dragobject", [](ClassBuilder<EditMask>& b) { events(b, {"modified"}); });
 HOST_REGISTER_CLASS_AS(DropDownListBox, "dropdownlistbox", "dragobject", [](ClassBuilder<DropDownListBox>& b) {
     events(b, {"selectionchanged", "modified"});
 });
@@ -58,12 +54,9 @@ HOST_REGISTER_CLASS_AS(ListBox, "listbox", "dragobject", [](ClassBuilder<ListBox
     events(b, {"selectionchanged", "doubleclicked"});
 });
 HOST_REGISTER_CLASS_AS(PictureListBox, "picturelistbox", "listbox", nullptr);
-HOST_REGISTER_CLASS_AS(CheckBox, "checkbox", "dragobject", [](ClassBuilder<CheckBox>& b) {
-    events(b, {"clicked"});
-});
-HOST_REGISTER_CLASS_AS(RadioButton, "radiobutton", "dragobject", [](ClassBuilder<RadioButton>& b) {
-    events(b, {"clicked"});
-});
+HOST_REGISTER_CLASS_AS(CheckBox, "checkbox", "dragobject", [](ClassBuilder<CheckBox>& b) { events(b, {"clicked"}); });
+HOST_REGISTER_CLASS_AS(RadioButton, "radiobutton", "dragobject",
+                       [](ClassBuilder<RadioButton>& b) { events(b, {"clicked"}); });
 HOST_REGISTER_CLASS_AS(HScrollBar, "hscrollbar", "dragobject", [](ClassBuilder<HScrollBar>& b) {
     events(b, {"moved", "lineleft", "lineright", "pageleft", "pageright"});
 });
@@ -76,10 +69,11 @@ HOST_REGISTER_CLASS_AS(Tab, "tab", "dragobject", [](ClassBuilder<Tab>& b) {
                "rightdoubleclicked", "key"});
 });
 HOST_REGISTER_CLASS_AS(DataWindowControl, "datawindow", "dragobject", [](ClassBuilder<DataWindowControl>& b) {
-    events(b, {"clicked", "doubleclicked", "itemchanged", "itemerror", "itemfocuschanged", "rowfocuschanged",
-               "rowfocuschanging", "editchanged", "retrievestart", "retrieverow", "retrieveend", "sqlpreview",
-               "dberror", "updatestart", "updateend", "buttonclicked", "buttonclicking", "scrollvertical",
-               "scrollhorizontal", "resize", "error", "printstart", "printpage", "printend", "dropdown"});
+    events(b, {"clicked",         "doubleclicked",    "itemchanged",    "itemerror",        "itemfocuschanged",
+               "rowfocuschanged", "rowfocuschanging", "editchanged",    "retrievestart",    "retrieverow",
+               "retrieveend",     "sqlpreview",       "dberror",        "updatestart",      "updateend",
+               "buttonclicked",   "buttonclicking",   "scrollvertical", "scrollhorizontal", "resize",
+               "error",           "printstart",       "printpage",      "printend",         "dropdown"});
 });
 
 }  // namespace

@@ -10,10 +10,18 @@ namespace host::ui {
 
 using Color = int32_t;
 
-constexpr Color rgb(int r, int g, int b) { return (r & 0xFF) + 256 * (g & 0xFF) + 65536 * (b & 0xFF); }
-constexpr int redOf(Color c) { return c & 0xFF; }
-constexpr int greenOf(Color c) { return (c >> 8) & 0xFF; }
-constexpr int blueOf(Color c) { return (c >> 16) & 0xFF; }
+constexpr Color rgb(int r, int g, int b) {
+    return (r & 0xFF) + 256 * (g & 0xFF) + 65536 * (b & 0xFF);
+}
+constexpr int redOf(Color c) {
+    return c & 0xFF;
+}
+constexpr int greenOf(Color c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int blueOf(Color c) {
+    return (c >> 16) & 0xFF;
+}
 
 enum class SystemColor {
     WindowText,            // 33554432   (0x02000000)

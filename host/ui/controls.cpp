@@ -47,6 +47,20 @@ StaticHyperLink::StaticHyperLink() {
     declare("Underline", Value(true));
 }
 
+namespace {
+std::function<void(const String&)>& urlOpener() {
+    static std::function<void(const String&)> f;
+    return f;
+}
+}  // namespace
+
+void setUrlOpener(std::function<void(const String& url)> opener) {
+    urlOpener() = std::move(opener);
+}
+void openUrl(const String& url) {
+    if (!url.empty() && urlOpener()) urlOpener()(url);
+}
+
 GroupBox::GroupBox() {
     declare("Text", Value(String()));
     declareFont();
@@ -105,7 +119,15 @@ bool EditControl::setProperty(std::string_view name, Value v) {
 
 String EditControl::acceptTyped(const String& current, const String& typed) const {
     (void)current;
-    return typed;
+    // TextCase: 0 any, 1 upper, 2 lower; double-byte characters stay as they are.
+    int16_t textCase = property("TextCase").toInteger();
+    if (textCase == 0) return typed;
+    std::string b = typed.bytes();
+    for (std::size_t i = 0; i < b.size(); i += charLen(b, i))
+        if (static_cast<unsigned char>(b[i]) < 0x80)
+            b[i] = static_cast<char>(textCase == 1 ? std::toupper(static_cast<unsigned char>(b[i]))
+                                                   : std::tolower(static_cast<unsigned char>(b[i])));
+    return String::fromBytes(b);
 }
 
 bool EditControl::typeText(const String& s) {
@@ -184,7 +206,9 @@ int32_t EditControl::ReplaceText(const String& s) {
     return static_cast<int32_t>(s.size());
 }
 
-SingleLineEdit::SingleLineEdit() { declare("Password", Value(false)); }
+SingleLineEdit::SingleLineEdit() {
+    declare("Password", Value(false));
+}
 
 MultiLineEdit::MultiLineEdit() {
     declare("VScrollBar", Value(false));
@@ -210,8 +234,8 @@ String EditMask::acceptTyped(const String& current, const String& typed) const {
         if (pos >= m.size()) break;
         unsigned char c = static_cast<unsigned char>(ch);
         char slot = m[pos];
-        bool ok = slot == 'x' || (slot == '#' && std::isdigit(c)) ||
-                  ((slot == 'a') && (std::isalnum(c))) || ((slot == '!' || slot == '^') && std::isalpha(c));
+        bool ok = slot == 'x' || (slot == '#' && std::isdigit(c)) || ((slot == 'a') && (std::isalnum(c))) ||
+                  ((slot == '!' || slot == '^') && std::isalpha(c));
         if (!ok) continue;
         if (slot == '!') c = static_cast<unsigned char>(std::toupper(c));
         if (slot == '^') c = static_cast<unsigned char>(std::tolower(c));
@@ -240,9 +264,10 @@ int ListControl::AddItem(const Value& item) {
 int ListControl::AddItem(const String& item) {
     std::size_t at = items_.size();
     if (sorted())
-        at = static_cast<std::size_t>(std::upper_bound(items_.begin(), items_.end(), item,
-                                                       [](const String& a, const String& b) { return collate(a, b) < 0; }) -
-                                      items_.begin());
+        at = static_cast<std::size_t>(
+            std::upper_bound(items_.begin(), items_.end(), item,
+                             [](const String& a, const String& b) { return collate(a, b) < 0; }) -
+            items_.begin());
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), item);
     int index = static_cast<int>(at) + 1;
     if (selected_ >= index) ++selected_;
@@ -354,8 +379,9 @@ int PictureListBox::AddPicture(const String& name) {
 
 int PictureListBox::AddItem(const String& item, int pictureIndex) {
     int at = ListControl::AddItem(item);
-    pictureOf_.insert(pictureOf_.begin() + std::min<std::ptrdiff_t>(at - 1, static_cast<std::ptrdiff_t>(pictureOf_.size())),
-                      pictureIndex);
+    pictureOf_.insert(
+        pictureOf_.begin() + std::min<std::ptrdiff_t>(at - 1, static_cast<std::ptrdiff_t>(pictureOf_.size())),
+        pictureIndex);
     pictureOf_.resize(items_.size(), 0);
     return at;
 }
@@ -387,7 +413,9 @@ bool DropDownListBox::setProperty(std::string_view name, Value v) {
     return store("Text", Value(found || allowEdit() ? t : String()));
 }
 
-void DropDownListBox::selectionMoved() { store("Text", Value(itemText(selected_))); }
+void DropDownListBox::selectionMoved() {
+    store("Text", Value(itemText(selected_)));
+}
 
 // ---------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // registry under its runtime class name ("commandbutton", "singlelineedit",
 // …) with the events it can raise, so that a nested control class of a
 // window derives from it by name and scripts may post those events.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace host::ui {
 class FocusHooks {
 public:
     virtual ~FocusHooks() = default;
-    // Before losefocus fires (a DataWindow accepts its pending edit here).
+    // Before losefocus fires.
     virtual void beforeLoseFocus() {}
     // After losefocus has fired (an edit fires modified here).
     virtual void afterLoseFocus() {}
@@ -32,6 +33,11 @@ public:
     StaticHyperLink();
     String url() const { return property("URL").toString(); }
 };
+
+// Where a click on a static hyperlink sends its URL (after its clicked
+// event): the front end opens it; the test driver records it.
+void setUrlOpener(std::function<void(const String& url)> opener);
+void openUrl(const String& url);
 
 class GroupBox : public Control {
 public:

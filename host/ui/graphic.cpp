@@ -14,7 +14,54 @@ GraphicObject::GraphicObject() {
     declare("PointerName", Value(String("Arrow!")));
 }
 
-GraphicObject::~GraphicObject() { notifyDestroyed(); }
+GraphicObject::~GraphicObject() {
+    if (hwnd_) win32::unregisterWindow(hwnd_);
+    notifyDestroyed();
+}
+
+namespace {
+constexpr uint32_t kSetText = 0x000C, kGetText = 0x000D, kGetTextLength = 0x000E, kClose = 0x0010;
+
+// Answers the messages that reach a model through its handle.
+class ModelProc : public win32::WindowProc {
+public:
+    explicit ModelProc(GraphicObject& o) : o_(o) {}
+    int32_t message(uint32_t msg, uint32_t wParam, Value& lParam) override {
+        const char* textProp = dynamic_cast<Window*>(&o_) ? "Title" : "Text";
+        switch (msg) {
+            case kSetText:
+                if (!o_.hasProperty(textProp)) return 0;
+                o_.setProperty(textProp, Value(lParam.toString()));
+                return 1;
+            case kGetText: {
+                if (wParam == 0) return 0;
+                std::string t = o_.property(textProp).toString().bytes();
+                if (t.size() > wParam - 1) t.resize(wParam - 1);
+                lParam = Value(String::fromBytes(t));
+                return static_cast<int32_t>(t.size());
+            }
+            case kGetTextLength:
+                return static_cast<int32_t>(o_.property(textProp).toString().size());
+            case kClose:
+                if (auto* w = dynamic_cast<Window*>(&o_)) Close(*w);
+                return 0;
+            default:
+                return 0;
+        }
+    }
+
+private:
+    GraphicObject& o_;
+};
+}  // namespace
+
+win32::HWND GraphicObject::handle() {
+    if (!hwnd_) {
+        modelProc_ = std::make_unique<ModelProc>(*this);
+        hwnd_ = win32::registerWindow(modelProc_.get());
+    }
+    return hwnd_;
+}
 
 void GraphicObject::declare(std::string name, Value initial) {
     for (auto& [n, v] : props_)
@@ -39,16 +86,23 @@ void GraphicObject::declareFont() {
 Value GraphicObject::property(std::string_view name) const {
     for (auto& [n, v] : props_)
         if (sameName(n, name)) return v;
+    // A class's own instance variables (ClassBuilder::variable) by name too.
+    if (PowerObject::hasProperty(name)) return PowerObject::property(name);
     return Value();
 }
 
 bool GraphicObject::hasProperty(std::string_view name) const {
     for (auto& [n, v] : props_)
         if (sameName(n, name)) return true;
-    return false;
+    return PowerObject::hasProperty(name);
 }
 
-bool GraphicObject::setProperty(std::string_view name, Value v) { return store(name, std::move(v)); }
+bool GraphicObject::setProperty(std::string_view name, Value v) {
+    for (auto& [n, cur] : props_)
+        if (sameName(n, name)) return store(name, std::move(v));
+    if (PowerObject::hasProperty(name)) return PowerObject::setProperty(name, v);
+    return false;
+}
 
 bool GraphicObject::store(std::string_view name, Value v) {
     for (auto& [n, cur] : props_) {
@@ -100,6 +154,7 @@ Window* GraphicObject::window() {
 void GraphicObject::addControl(const std::shared_ptr<Control>& c) {
     c->setParentObject(this);
     controls_.push_back(c);
+    controlAdded(*c);
     auto copy = observers_;
     for (auto* o : copy) o->controlAdded(*this, *c);
 }
@@ -187,8 +242,7 @@ char Control::accelerator() const {
 std::string runtimeKindOf(const PowerObject& o) {
     const ClassInfo* last = nullptr;
     for (const ClassInfo* c = o.classInfo(); c; c = c->ancestor()) {
-        if (sameName(c->name, "graphicobject") || sameName(c->name, "windowobject") ||
-            sameName(c->name, "dragobject"))
+        if (sameName(c->name, "graphicobject") || sameName(c->name, "windowobject") || sameName(c->name, "dragobject"))
             break;
         last = c;
     }

@@ -16,6 +16,7 @@
 
 #include "host/core/object.h"
 #include "host/ui/color.h"
+#include "host/win32/window.h"
 
 namespace host::ui {
 
@@ -44,6 +45,11 @@ public:
     Value property(std::string_view name) const;
     bool hasProperty(std::string_view name) const;
     virtual bool setProperty(std::string_view name, Value v);
+    // The runtime's Handle(): the object's window handle, made on first use.
+    // Messages sent to it reach the model: WM_SETTEXT, WM_GETTEXT and
+    // WM_GETTEXTLENGTH read and write Text (a window's Title), WM_CLOSE
+    // closes a window.
+    virtual win32::HWND handle();
     // Every property in declaration order (the driver and peers read them all).
     const std::vector<std::pair<std::string, Value>>& properties() const { return props_; }
 
@@ -87,6 +93,8 @@ public:
     void forEachControl(const std::function<void(Control&)>& f) const;
 
 protected:
+    // After a control was added (a tab control selects its first page).
+    virtual void controlAdded(Control& c) { (void)c; }
     void declare(std::string name, Value initial);
     // Declares the font properties, kept for the front end.
     void declareFont();
@@ -99,6 +107,8 @@ protected:
 private:
     std::vector<std::pair<std::string, Value>> props_;
     std::vector<PropertyObserver*> observers_;
+    std::unique_ptr<win32::WindowProc> modelProc_;
+    win32::HWND hwnd_ = 0;
 };
 
 // A control of a window or user object (the runtime's WindowObject and

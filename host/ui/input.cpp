@@ -11,7 +11,7 @@ namespace host::ui {
 namespace {
 struct InputState {
     std::set<int> down;
-    std::weak_ptr<Control> pressed;   // the control the left button went down on
+    std::weak_ptr<Control> pressed;    // the control the left button went down on
     std::weak_ptr<Control> spaceDown;  // the button the space bar went down on
 };
 InputState& state() {
@@ -19,16 +19,19 @@ InputState& state() {
     return s;
 }
 
-uint32_t keyFlags() { return (KeyDown(key::Shift) ? 1u : 0u) | (KeyDown(key::Control) ? 2u : 0u); }
+uint32_t keyFlags() {
+    return (KeyDown(key::Shift) ? 1u : 0u) | (KeyDown(key::Control) ? 2u : 0u);
+}
 
 bool contains(const Control& c, int32_t x, int32_t y) {
     int32_t cx = c.windowX(), cy = c.windowY();
     return x >= cx && y >= cy && x < cx + c.width() && y < cy + c.height();
 }
 
+// Disabled controls are passed over, as the mouse passes through them.
 Control* hit(const GraphicObject& parent, int32_t x, int32_t y) {
     for (auto& c : parent.controls()) {
-        if (!c->visible() || !contains(*c, x, y)) continue;
+        if (!c->visible() || !c->enabled() || !contains(*c, x, y)) continue;
         if (auto* tab = dynamic_cast<Tab*>(c.get())) {
             if (auto* page = tab->page(tab->selectedTab()))
                 if (auto* inner = hit(*page, x, y)) return inner;
@@ -40,7 +43,9 @@ Control* hit(const GraphicObject& parent, int32_t x, int32_t y) {
     return nullptr;
 }
 
-bool isButton(const Control* c) { return dynamic_cast<const CommandButton*>(c) != nullptr; }
+bool isButton(const Control* c) {
+    return dynamic_cast<const CommandButton*>(c) != nullptr;
+}
 
 Control* findButton(Window& w, const char* flag) {
     Control* found = nullptr;
@@ -74,7 +79,9 @@ Args mouseArgs(uint32_t flags, int32_t x, int32_t y) {
     return {Value(flags), Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y))};
 }
 
-Args keyArgs(int vk) { return {Value(static_cast<int32_t>(vk)), Value(keyFlags())}; }
+Args keyArgs(int vk) {
+    return {Value(static_cast<int32_t>(vk)), Value(keyFlags())};
+}
 
 // The key event of the control with the focus; true when the control is still focused afterwards.
 bool raiseKeyDown(Window& w, Control* target, int vk) {
@@ -89,7 +96,9 @@ bool raiseKeyDown(Window& w, Control* target, int vk) {
 }
 }  // namespace
 
-bool KeyDown(int vk) { return state().down.count(vk) > 0; }
+bool KeyDown(int vk) {
+    return state().down.count(vk) > 0;
+}
 void setKeyState(int vk, bool down) {
     if (down)
         state().down.insert(vk);
@@ -102,7 +111,9 @@ void clearKeyboard() {
     state().spaceDown.reset();
 }
 
-Control* controlAt(Window& w, int32_t x, int32_t y) { return hit(w, x, y); }
+Control* controlAt(Window& w, int32_t x, int32_t y) {
+    return hit(w, x, y);
+}
 
 void pressMouse(Window& w, int32_t x, int32_t y) {
     auto keepW = w.weak_from_this().lock();
@@ -122,7 +133,39 @@ void pressMouse(Window& w, int32_t x, int32_t y) {
     if (w.isDestroyed() || c->window() != &w) return;
     int32_t lx = x - c->windowX(), ly = y - c->windowY();
     fireNotification(*c, "pbm_lbuttondown", mouseArgs(1, lx, ly));
-    if (auto* dw = dynamic_cast<DataWindowControl*>(c); dw && c->window() == &w) dw->press(lx, ly);
+    auto* dw = dynamic_cast<DataWindowControl*>(c);
+    if (dw) fireNotification(*c, "pbm_dwnlbuttondown", mouseArgs(1, lx, ly));
+    if (dw && c->window() == &w) dw->press(lx, ly);
+}
+
+void pressRightMouse(Window& w, int32_t x, int32_t y) {
+    auto keepW = w.weak_from_this().lock();
+    w.setPointer(x, y);
+    setKeyState(key::RButton, true);
+    BusyGuard busy(&w);
+    Control* c = controlAt(w, x, y);
+    if (!c) {
+        fire(w, "rbuttondown", mouseArgs(2, x, y));
+        return;
+    }
+    auto keep = c->weak_from_this().lock();
+    int32_t lx = x - c->windowX(), ly = y - c->windowY();
+    if (auto* dw = dynamic_cast<DataWindowControl*>(c))
+        dw->rightPress(lx, ly);
+    else
+        fire(*c, "rbuttondown", mouseArgs(2, lx, ly));
+    if (c->window() == &w) fireNotification(*c, "pbm_rbuttondown", mouseArgs(2, lx, ly));
+}
+
+void releaseRightMouse(Window& w, int32_t x, int32_t y) {
+    auto keepW = w.weak_from_this().lock();
+    w.setPointer(x, y);
+    setKeyState(key::RButton, false);
+    BusyGuard busy(&w);
+    if (Control* c = controlAt(w, x, y)) {
+        auto keep = c->weak_from_this().lock();
+        fireNotification(*c, "pbm_rbuttonup", mouseArgs(0, x - c->windowX(), y - c->windowY()));
+    }
 }
 
 void releaseMouse(Window& w, int32_t x, int32_t y) {
@@ -135,6 +178,8 @@ void releaseMouse(Window& w, int32_t x, int32_t y) {
     BusyGuard busy(&w);
     int32_t lx = x - pressed->windowX(), ly = y - pressed->windowY();
     fireNotification(*pressed, "pbm_lbuttonup", mouseArgs(0, lx, ly));
+    if (dynamic_cast<DataWindowControl*>(pressed.get()) && pressed->window() == &w)
+        fireNotification(*pressed, "pbm_dwnlbuttonup", mouseArgs(0, lx, ly));
     if (pressed->window() != &w || controlAt(w, x, y) != pressed.get() || !pressed->effectivelyEnabled()) return;
     if (auto* cb = dynamic_cast<CheckBox*>(pressed.get()))
         cb->click();
@@ -142,8 +187,11 @@ void releaseMouse(Window& w, int32_t x, int32_t y) {
         dw->release(lx, ly);
     else if (dynamic_cast<ListControl*>(pressed.get()) || dynamic_cast<EditControl*>(pressed.get()))
         return;  // lists and edits have no clicked of their own
-    else
+    else {
         fire(*pressed, "clicked");
+        if (auto* link = dynamic_cast<StaticHyperLink*>(pressed.get()); link && link->window() == &w)
+            openUrl(link->url());
+    }
 }
 
 void pressMouse(Control& c) {
@@ -204,7 +252,8 @@ void keyDown(Window& w, int vk) {
             }
             if (w.isDestroyed() || w.focusedControl() != target) return;
             if (isButton(target)) {
-                clickButton(w, *target);
+                // A button whose class takes its own keys has had Enter in its key event.
+                if (!boundToNotification(*target, "pbm_keydown")) clickButton(w, *target);
                 return;
             }
             // The default button is clicked where the focus is: it does not move.
@@ -312,7 +361,8 @@ bool accelerator(Window& w, char letter) {
         auto seq = w.tabSequence();
         bool after = false;
         for (Control* c : order) {
-            if (c == found) after = true;
+            if (c == found)
+                after = true;
             else if (after && std::find(seq.begin(), seq.end(), c) != seq.end()) {
                 focusBy(w, c, true);
                 break;

@@ -15,9 +15,9 @@ namespace host::ui {
 
 // Virtual-key codes, as the runtime's key codes compare with them.
 namespace key {
-constexpr int LButton = 1, RButton = 2, Back = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18,
-              Escape = 27, Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38,
-              Right = 39, Down = 40, Insert = 45, Delete = 46, F1 = 112;
+constexpr int LButton = 1, RButton = 2, Back = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18, Escape = 27,
+              Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38, Right = 39, Down = 40,
+              Insert = 45, Delete = 46, F1 = 112;
 }
 
 // The runtime's KeyDown(keycode): true while that key is held.
@@ -26,8 +26,8 @@ void setKeyState(int vk, bool down);
 void clearKeyboard();
 
 // The control under a point of the window (layout units, window
-// coordinates): the first visible control in creation order whose
-// rectangle holds the point, searched into containers; nullptr for none.
+// coordinates): the first visible and enabled control in creation order
+// whose rectangle holds the point, searched into containers; nullptr for none.
 Control* controlAt(Window& w, int32_t x, int32_t y);
 
 // Mouse. A press moves the focus (losefocus, modified, getfocus) and raises
@@ -39,6 +39,11 @@ void releaseMouse(Window& w, int32_t x, int32_t y);
 void pressMouse(Control& c);  // at the control's centre
 void releaseMouse(Control& c);
 void moveMouse(Window& w, int32_t x, int32_t y);  // pbm_mousemove of the control under it
+// The right button: its press raises rbuttondown (flags, xpos, ypos; a
+// DataWindow's with xpos, ypos, row, dwo) and pbm_rbuttondown, its release
+// pbm_rbuttonup. The focus does not move.
+void pressRightMouse(Window& w, int32_t x, int32_t y);
+void releaseRightMouse(Window& w, int32_t x, int32_t y);
 
 // Keys to the control with the focus (or to the window when none has it).
 void keyDown(Window& w, int vk);

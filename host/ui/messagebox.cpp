@@ -11,7 +11,9 @@ std::shared_ptr<DialogProvider>& provider() {
 }
 }  // namespace
 
-DialogProvider& dialogs() { return *provider(); }
+DialogProvider& dialogs() {
+    return *provider();
+}
 
 void setDialogProvider(std::shared_ptr<DialogProvider> p) {
     provider() = p ? std::move(p) : std::make_shared<ScriptedDialogs>();

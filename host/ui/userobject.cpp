@@ -23,7 +23,7 @@ UserObject::~UserObject() {
 }
 
 win32::HWND UserObject::handle() {
-    if (kind_ != UserObjectKind::ExternalVisual) return 0;
+    if (kind_ != UserObjectKind::ExternalVisual) return GraphicObject::handle();
     if (!proc_) {
         proc_ = win32::createWindowOfClass(windowClassName().toUtf8());
         if (!proc_) return 0;
@@ -57,6 +57,13 @@ Tab::Tab() {
     declareFont();
 }
 
+void Tab::controlAdded(Control& c) {
+    if (pageCount() == 1)
+        store("SelectedTab", Value(int16_t{1}));
+    else
+        c.setVisible(false);
+}
+
 TabPage* Tab::page(int index) const {
     if (index < 1 || index > pageCount()) return nullptr;
     return dynamic_cast<TabPage*>(controls_[static_cast<std::size_t>(index - 1)].get());
@@ -66,7 +73,8 @@ int Tab::SelectTab(int index) {
     if (index < 1 || index > pageCount()) return -1;
     int old = selectedTab();
     if (old == index) return 1;
-    Value refuse = fire(*this, "selectionchanging", {Value(static_cast<int16_t>(old)), Value(static_cast<int16_t>(index))});
+    Value refuse =
+        fire(*this, "selectionchanging", {Value(static_cast<int16_t>(old)), Value(static_cast<int16_t>(index))});
     if (!refuse.isNull() && refuse.toLong() == 1) return -1;
     for (int i = 1; i <= pageCount(); ++i) controls_[static_cast<std::size_t>(i - 1)]->setVisible(i == index);
     setProperty("SelectedTab", Value(static_cast<int16_t>(index)));
@@ -90,10 +98,18 @@ DataWindowControl::DataWindowControl() {
 
 void DataWindowControl::press(int32_t x, int32_t y) {
     // clicked(xpos, ypos, row, dwo): the engine knows rows and objects.
-    fire(*this, "clicked", {Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y)), Value(int32_t{0}), Value()});
+    fire(*this, "clicked",
+         {Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y)), Value(int32_t{0}), Value()});
 }
 
-void DataWindowControl::release(int32_t x, int32_t y) { (void)x, (void)y; }
+void DataWindowControl::release(int32_t x, int32_t y) {
+    (void)x, (void)y;
+}
+
+void DataWindowControl::rightPress(int32_t x, int32_t y) {
+    fire(*this, "rbuttondown",
+         {Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y)), Value(int32_t{0}), Value()});
+}
 
 bool DataWindowControl::enterKey() {
     if (!boundToNotification(*this, "pbm_dwnprocessenter")) return false;

@@ -27,8 +27,9 @@ public:
     String windowClassName() const { return property("ClassName").toString(); }
 
     // The runtime's Handle(): for an external visual object, the window of
-    // its class, made on first use (0 when the class is not registered).
-    win32::HWND handle();
+    // its class, made on first use (0 when the class is not registered);
+    // for the other kinds the model's own handle.
+    win32::HWND handle() override;
     win32::WindowProc* windowProc() { return proc_.get(); }
     // Tells the external window its size in pixels.
     void realize();
@@ -57,6 +58,10 @@ public:
     // SelectTab and a person's click: selectionchanging (1 refuses), then
     // selectionchanged. 1 when selected, -1 when out of range or refused.
     int SelectTab(int index);
+
+protected:
+    // The first page is selected as it is added; later pages wait hidden.
+    void controlAdded(Control& c) override;
 };
 
 // The DataWindow control as the window sees it: a control that takes the
@@ -75,6 +80,8 @@ public:
     // engine finds the row and object; by default row 0 and no object.
     virtual void press(int32_t x, int32_t y);
     virtual void release(int32_t x, int32_t y);
+    // A right press: rbuttondown(xpos, ypos, row, dwo); by default row 0.
+    virtual void rightPress(int32_t x, int32_t y);
     // Enter: true when handled. The default raises pbm_dwnprocessenter.
     virtual bool enterKey();
     // Tab or Shift+Tab: true when the engine moved within the control
@@ -86,9 +93,9 @@ public:
     virtual bool typeText(const String& s);
     // The edit text of the current cell (the engine's edit control).
     virtual String editText() const { return editText_; }
-    // AcceptText: 1, or -1 when the pending edit is refused.
+    // AcceptText: 1, or -1 when the pending edit is refused. Losing the
+    // focus accepts nothing, as in the runtime: scripts call AcceptText.
     virtual int AcceptText() { return 1; }
-    void beforeLoseFocus() override { AcceptText(); }
 
 protected:
     String editText_;

@@ -7,7 +7,9 @@
 #include "host/core/names.h"
 #include "host/core/runtime.h"
 #include "host/ui/controls.h"
+#include "host/ui/input.h"
 #include "host/ui/userobject.h"
+#include "host/win32/user32.h"
 
 namespace host::ui {
 
@@ -22,6 +24,7 @@ struct WindowTable {
     std::function<void()> endHook;
     std::function<void(Window&)> modalDriver;
     MessageParms parms;
+    std::vector<WindowListener*> listeners;
 };
 WindowTable& table() {
     static WindowTable t;
@@ -29,7 +32,25 @@ WindowTable& table() {
 }
 }  // namespace
 
-MessageParms& messageParms() { return table().parms; }
+MessageParms& messageParms() {
+    return table().parms;
+}
+
+void addWindowListener(WindowListener* l) {
+    auto& v = table().listeners;
+    if (l && std::find(v.begin(), v.end(), l) == v.end()) v.push_back(l);
+}
+void removeWindowListener(WindowListener* l) {
+    auto& v = table().listeners;
+    v.erase(std::remove(v.begin(), v.end(), l), v.end());
+}
+namespace {
+template <class F>
+void tellListeners(F f) {
+    auto copy = table().listeners;
+    for (auto* l : copy) f(*l);
+}
+}  // namespace
 
 namespace {
 // OpenWithParm and CloseWithReturn hand their value over in the Message object.
@@ -64,11 +85,44 @@ const bool kHooksInstalled = [] {
         for (auto it = all.rbegin(); it != all.rend(); ++it) Close(**it);
     };
     h.destroyAllWindows = [] { closeAllWindows(false); };
+    // Another copy of the program asks for one of our windows.
+    win32::setActivationHook([](const win32::ActivationRequest& r) {
+        for (auto& w : openWindows()) {
+            if (w->handle() != r.window) continue;
+            if (r.kind == win32::ActivationRequest::Show) {
+                if (r.showCommand == 0) {
+                    w->setVisible(false);
+                    return;
+                }
+                w->setVisible(true);
+                // SW_SHOWMINIMIZED, SW_MINIMIZE and the like; SW_SHOWMAXIMIZED; otherwise normal.
+                int16_t state = r.showCommand == 2 || r.showCommand == 6 || r.showCommand == 7 ? 2
+                                : r.showCommand == 3                                           ? 1
+                                                                                               : 0;
+                w->setProperty("WindowState", Value(state));
+            }
+            activate(*w);
+            return;
+        }
+    });
+    // keybd_event: a synthetic key reaches the active window as a key would.
+    win32::setKeyInputHook([](const win32::KeyInput& k) {
+        if (Window* w = activeWindow()) {
+            if (k.keyUp)
+                keyUp(*w, k.virtualKey);
+            else
+                keyDown(*w, k.virtualKey);
+        }
+    });
     return true;
 }();
 }  // namespace
-void setApplicationEndHook(std::function<void()> hook) { table().endHook = std::move(hook); }
-void setModalDriver(std::function<void(Window&)> driver) { table().modalDriver = std::move(driver); }
+void setApplicationEndHook(std::function<void()> hook) {
+    table().endHook = std::move(hook);
+}
+void setModalDriver(std::function<void(Window&)> driver) {
+    table().modalDriver = std::move(driver);
+}
 
 Window::Window() {
     declare("Title", Value(String()));
@@ -90,6 +144,12 @@ Window::Window() {
 }
 
 Window::~Window() = default;
+
+bool Window::setProperty(std::string_view name, Value v) {
+    bool ok = store(name, std::move(v));
+    if (ok && published_ && sameName(name, "Title")) win32::setTopLevelWindowTitle(handle(), title());
+    return ok;
+}
 
 BusyGuard::BusyGuard(Window* w) {
     if (!w) return;
@@ -147,6 +207,7 @@ public:
             auto keepOld = old->weak_from_this().lock();
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->beforeLoseFocus();
             w.focus_.reset();
+            tellListeners([&](WindowListener& l) { l.focusMoved(w, nullptr); });
             fire(*old, "losefocus");
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->afterLoseFocus();
             // A script of the old control moved the focus itself: that stands.
@@ -154,6 +215,7 @@ public:
         }
         if (!to || w.isDestroyed()) return 1;
         w.focus_ = std::static_pointer_cast<Control>(to->shared_from_this());
+        tellListeners([&](WindowListener& l) { l.focusMoved(w, to); });
         fire(*to, "getfocus");
         return 1;
     }
@@ -171,7 +233,9 @@ Control* GetFocus() {
     return w ? w->focusedControl() : nullptr;
 }
 
-int moveFocus(Window& w, Control* to) { return FocusChange::move(w, to); }
+int moveFocus(Window& w, Control* to) {
+    return FocusChange::move(w, to);
+}
 
 // ---------------------------------------------------------------------------
 // Opening.
@@ -205,6 +269,8 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     auto w = std::dynamic_pointer_cast<Window>(ClassRegistry::instance().create(className));
     if (!w) return nullptr;
     Window* owner = parent ? parent : t.active.lock().get();
+    // A child window never parents another window: its own parent does.
+    while (owner && owner->windowType() == WindowType::Child && owner->parentWindow()) owner = owner->parentWindow();
     if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->shared_from_this());
     if (parm) passParm(*parm);
     // Listed before its events run: an Open of the same class from inside
@@ -215,10 +281,16 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     {
         BusyGuard busy(w.get());
         fire(*w, "create");
+        if (w->isTopLevel()) {
+            win32::publishTopLevelWindow(w->handle(), w->title(), w->classInfo()->name);
+            w->published_ = true;
+        }
         fireConstructors(*w);
+        tellListeners([&](WindowListener& l) { l.windowCreated(*w); });
         if (w->isOpen()) fire(*w, "open");
         if (w->isOpen()) {
             w->state_ = Window::State::Open;
+            tellListeners([&](WindowListener& l) { l.windowActivated(*w); });
             fire(*w, "activate");
         }
         if (w->isOpen() && !w->focusedControl()) {
@@ -280,6 +352,7 @@ bool activate(Window& w) {
     if (cur.get() == &w) return true;
     if (cur && cur->isOpen()) fire(*cur, "deactivate");
     t.active = std::static_pointer_cast<Window>(w.shared_from_this());
+    tellListeners([&](WindowListener& l) { l.windowActivated(w); });
     fire(w, "activate");
     return true;
 }
@@ -291,6 +364,10 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     if (w->state_ == Window::State::Destroyed) return;
     w->destroyPending_ = false;
     w->state_ = Window::State::Destroyed;
+    if (w->published_) {
+        win32::withdrawTopLevelWindow(w->handle());
+        w->published_ = false;
+    }
     {
         ++w->busy_;  // the destroy scripts must not destroy it again
         w->triggerEvent("destroy");
@@ -299,6 +376,7 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
     }
     auto& t = table();
     t.open.erase(std::remove(t.open.begin(), t.open.end(), w), t.open.end());
+    tellListeners([&](WindowListener& l) { l.windowDestroyed(*w); });
     std::function<void(GraphicObject&)> detach = [&](GraphicObject& g) {
         for (auto& c : g.controls()) detach(*c);
         for (auto& c : g.controls()) c->setParentObject(nullptr);
@@ -348,8 +426,12 @@ int closeWindow(Window& w, const Value* result) {
     return 1;
 }
 
-int Close(Window& w) { return closeWindow(w, nullptr); }
-int CloseWithReturn(Window& w, const Value& result) { return closeWindow(w, &result); }
+int Close(Window& w) {
+    return closeWindow(w, nullptr);
+}
+int CloseWithReturn(Window& w, const Value& result) {
+    return closeWindow(w, &result);
+}
 
 void closeAllWindows(bool withEvents) {
     auto& t = table();
@@ -369,6 +451,8 @@ void closeAllWindows(bool withEvents) {
         } else {
             (*it)->state_ = Window::State::Destroyed;
             (*it)->destroyPending_ = false;
+            if ((*it)->published_) win32::withdrawTopLevelWindow((*it)->handle());
+            (*it)->published_ = false;
         }
     }
     t.open.clear();

@@ -33,6 +33,10 @@ public:
     ~Window() override;
 
     Window* window() override { return this; }
+    // A published window's new Title reaches the window list of user32.
+    bool setProperty(std::string_view name, Value v) override;
+    // Top-level windows (all but child windows) are published for FindWindowA.
+    bool isTopLevel() const { return windowType() != WindowType::Child; }
     WindowType windowType() const { return static_cast<WindowType>(property("WindowType").toInteger()); }
     void setWindowType(WindowType t) { setProperty("WindowType", Value(static_cast<int16_t>(t))); }
     String title() const { return property("Title").toString(); }
@@ -77,6 +81,7 @@ private:
     int32_t pointerX_ = 0, pointerY_ = 0;
     int busy_ = 0;
     bool destroyPending_ = false;
+    bool published_ = false;
 };
 
 // Counts the window as busy while the host runs one of its events.
@@ -135,6 +140,20 @@ int moveFocus(Window& w, Control* to);
 // when the driver leaves it open, the window is closed so that a headless
 // run never hangs.
 void setModalDriver(std::function<void(Window&)> driver);
+
+// A front end's view of the windows: told when one is created (its
+// controls exist, its open event has not run), activated, when the focus
+// moves, and when one is destroyed. Listeners are not owned.
+class WindowListener {
+public:
+    virtual ~WindowListener() = default;
+    virtual void windowCreated(Window& w) { (void)w; }
+    virtual void windowActivated(Window& w) { (void)w; }
+    virtual void focusMoved(Window& w, Control* focus) { (void)w, (void)focus; }
+    virtual void windowDestroyed(Window& w) { (void)w; }
+};
+void addWindowListener(WindowListener* l);
+void removeWindowListener(WindowListener* l);
 
 // Closes and destroys every open window without asking: with their close,
 // destroy and destructor events (test teardown), or without any (Halt).

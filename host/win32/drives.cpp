@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "host/win32/paths.h"
 #include "host/win32/xdg.h"
 
 namespace host::win32 {
@@ -58,33 +59,6 @@ std::string foldAscii(std::string s) {
     for (auto& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
-}
-
-// Finds each component of the path under its real spelling where the given
-// one does not exist; the rest is kept as given.
-fs::path matchCase(const fs::path& p) {
-    std::error_code ec;
-    if (fs::exists(p, ec)) return p;
-    fs::path cur = p.root_path();
-    bool searching = true;
-    for (const auto& part : p.relative_path()) {
-        if (part == "." || part.empty()) continue;
-        fs::path next = cur / part;
-        if (searching && !fs::exists(next, ec)) {
-            searching = false;
-            const std::string want = foldAscii(part.string());
-            for (fs::directory_iterator it(cur.empty() ? fs::path(".") : cur, ec), end; !ec && it != end;
-                 it.increment(ec)) {
-                if (foldAscii(it->path().filename().string()) == want) {
-                    next = cur / it->path().filename();
-                    searching = true;
-                    break;
-                }
-            }
-        }
-        cur = next;
-    }
-    return cur;
 }
 
 // Where drive C: of the default table lives; created when first used.
@@ -190,56 +164,18 @@ std::vector<Drive> DriveTable::all() const {
 }
 
 std::optional<fs::path> nativePath(const String& windows) {
-    std::string p = gbkToUtf8(windows.bytes());
-    // Only after the conversion: a trail byte of a double-byte character may be 0x5C.
-    std::replace(p.begin(), p.end(), '\\', '/');
-    if (p.rfind("//", 0) == 0) return std::nullopt;  // network paths are not served
-    std::error_code ec;
-    fs::path base;
-    std::string rest;
-    if (p.size() >= 2 && isLetter(p[0]) && p[1] == ':') {
-        auto d = DriveTable::instance().find(p[0]);
-        if (!d || d->root.empty()) return std::nullopt;
-        if (d->letter == 'C' && d->root == defaultCRoot()) fs::create_directories(d->root, ec);
-        base = d->root;
-        rest = p.substr(2);
-    } else if (!p.empty() && p[0] == '/') {
-        // The root of the current folder's drive.
-        auto cwdWin = windowsPath(fs::current_path(ec));
-        auto d = cwdWin.size() >= 2 ? DriveTable::instance().find(cwdWin.bytes()[0]) : std::nullopt;
-        base = d && !d->root.empty() ? d->root : fs::path("/");
-        rest = p;
-    } else {
-        if (p.empty()) return fs::path();
-        return matchCase(fs::current_path(ec) / p);
-    }
-    while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
-    return matchCase(rest.empty() ? base : base / rest);
+    fs::path p = toNativePath(windows);
+    if (p.empty()) return std::nullopt;
+    return p;
 }
 
 String windowsPath(const fs::path& native) {
+    String w = toWindowsPath(native);
+    if (!w.empty()) return w;
     std::error_code ec;
-    fs::path abs = native.is_absolute() ? native.lexically_normal() : fs::absolute(native, ec).lexically_normal();
-    const Drive* best = nullptr;
-    std::size_t bestLen = 0;
-    const auto drives = DriveTable::instance().all();
-    for (const auto& d : drives) {
-        if (d.root.empty()) continue;
-        fs::path root = d.root.lexically_normal();
-        auto rel = abs.lexically_relative(root);
-        if (rel.empty() || *rel.begin() == "..") continue;
-        std::size_t len = root.string().size();
-        if (!best || len > bestLen) best = &d, bestLen = len;
-    }
-    if (!best) {
-        std::string s = abs.string();
-        std::replace(s.begin(), s.end(), '/', '\\');
-        return String(s);
-    }
-    std::string rel = abs.lexically_relative(best->root.lexically_normal()).string();
-    if (rel == ".") rel.clear();
-    std::replace(rel.begin(), rel.end(), '/', '\\');
-    return String(std::string(1, best->letter) + ":\\" + rel);
+    std::string s = (native.is_absolute() ? native : fs::absolute(native, ec)).lexically_normal().string();
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return String(s);
 }
 
 }  // namespace host::win32

@@ -64,13 +64,9 @@ private:
     std::vector<Drive> drives_;
 };
 
-// Windows path (code page 936) to the native path. A drive path lies under
-// the drive's root folder; "\x" lies on the drive of the current folder; a
-// relative path stays relative to the current folder. Names are matched
-// without regard to case where the exact spelling does not exist. Empty for
-// a drive that is not in the table or has no medium, and for network paths.
+// paths.h's toNativePath, empty (nothing) for a path it cannot map.
 std::optional<std::filesystem::path> nativePath(const String& windowsPath);
-// Native path to its Windows spelling, with the drive whose root holds it.
+// paths.h's toWindowsPath; a path that no drive holds keeps its Linux spelling with backslashes.
 String windowsPath(const std::filesystem::path& native);
 
 }  // namespace host::win32

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/core/builtins_file.h"
 #include "host/win32/atomicfile.h"
 
 namespace host::win32 {
@@ -67,6 +68,9 @@ private:
     int fd_ = -1;
 };
 
+// The runtime's FileOpen and FileDelete obey the read-only bit too.
+const bool guarded = (host::setFileWriteGuard([](const fs::path& p) { return !isReadOnly(p); }), true);
+
 uint32_t defaultBits(bool directory) {
     return directory ? 0 : FILE_ATTRIBUTE_ARCHIVE;
 }
@@ -112,6 +116,7 @@ uint32_t fileAttributes(const fs::path& path) {
 }
 
 bool isReadOnly(const fs::path& path) {
+    (void)guarded;
     uint32_t a = fileAttributes(path);
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY);
 }

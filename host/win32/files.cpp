@@ -11,14 +11,20 @@
 #include <mutex>
 #include <vector>
 
+#include "host/core/builtins_file.h"
+#include "host/core/paths.h"
 #include "host/win32/drives.h"
 #include "host/win32/fileattributes.h"
+#include "host/win32/paths.h"
 
 namespace host::win32 {
 namespace fs = std::filesystem;
 
 namespace {
 thread_local uint32_t t_lastError = 0;
+
+// The runtime's file functions take Windows names: drive letters and any letter case.
+const bool resolverInstalled = (host::setPathResolver([](const String& name) { return toNativePath(name); }), true);
 
 bool fail(uint32_t code) {
     t_lastError = code;
@@ -53,7 +59,8 @@ uint32_t missingCode(const fs::path& p) {
 }
 
 // The lock bytes, far beyond the end of any real file.
-constexpr off_t kLockBase = 0x7FFFFFFF00000000LL;
+// The same bytes as the runtime's FileOpen takes (host/core/builtins_file.cpp).
+constexpr off_t kLockBase = off_t{1} << 62;
 enum LockByte : off_t { HasRead = 0, HasWrite = 1, DeniesRead = 2, DeniesWrite = 3 };
 
 bool reads(Access a) {
@@ -438,138 +445,35 @@ bool removeDirectory(const fs::path& path) {
 }
 
 // ---------------------------------------------------------------------------
-// The runtime's file numbers.
-
-namespace {
-struct RuntimeFile {
-    std::unique_ptr<OpenFile> file;
-    FileMode mode = FileMode::LineMode;
-    std::string pending;  // line mode: bytes read ahead
-    bool eof = false;
-};
-std::map<int, RuntimeFile>& runtimeFiles() {
-    static std::map<int, RuntimeFile> t;
-    return t;
-}
-RuntimeFile* runtimeFile(int n) {
-    auto it = runtimeFiles().find(n);
-    return it == runtimeFiles().end() ? nullptr : &it->second;
-}
-Deny denyOf(FileLockMode l) {
-    switch (l) {
-        case FileLockMode::LockReadWrite:
-            return Deny::ReadWrite;
-        case FileLockMode::LockRead:
-            return Deny::Read;
-        case FileLockMode::LockWrite:
-            return Deny::Write;
-        case FileLockMode::Shared:
-            return Deny::None;
-    }
-    return Deny::ReadWrite;
-}
-}  // namespace
+// The runtime's file functions are the core's; these spellings forward to them.
 
 int FileOpen(const String& name, FileMode mode, FileAccess access, FileLockMode lock, WriteMode write) {
-    auto path = nativePath(name);
-    if (!path || path->empty()) return fail(ERROR_PATH_NOT_FOUND), -1;
-    const bool w = access == FileAccess::Write;
-    auto f = OpenFile::open(*path, w ? Access::Write : Access::Read, denyOf(lock), w, w && write == WriteMode::Replace);
-    if (!f) return -1;
-    if (w && write == WriteMode::Append) ::lseek(f->fd(), 0, SEEK_END);
-    int n = 1;
-    while (runtimeFiles().count(n)) ++n;
-    runtimeFiles()[n] = RuntimeFile{std::move(f), mode, {}, false};
-    return n;
+    return host::FileOpen(name, static_cast<host::FileMode>(mode), static_cast<host::FileAccess>(access),
+                          static_cast<host::FileLock>(lock), static_cast<host::WriteMode>(write));
 }
-
 long FileRead(int file, Blob& data) {
-    RuntimeFile* rf = runtimeFile(file);
-    if (!rf) return -1;
-    if (rf->mode == FileMode::StreamMode) {
-        std::string buf;
-        long n = rf->file->read(buf, kFileChunk);
-        if (n > 0) data.bytes = std::move(buf);
-        return n == 0 ? -100 : n;
-    }
-    String s;
-    long n = FileRead(file, s);
-    if (n >= 0) data.bytes = s.bytes();
-    return n;
+    return host::FileRead(file, data);
 }
-
 long FileRead(int file, String& data) {
-    RuntimeFile* rf = runtimeFile(file);
-    if (!rf) return -1;
-    if (rf->mode == FileMode::StreamMode) {
-        std::string buf;
-        long n = rf->file->read(buf, kFileChunk);
-        if (n > 0) data = String::fromBytes(buf);
-        return n == 0 ? -100 : n;
-    }
-    // Line mode: a line ends at CR, LF or CR LF.
-    for (;;) {
-        auto end = rf->pending.find_first_of("\r\n");
-        if (end != std::string::npos && (rf->pending[end] == '\n' || end + 1 < rf->pending.size() || rf->eof)) {
-            std::string line = rf->pending.substr(0, end);
-            std::size_t skip =
-                (rf->pending[end] == '\r' && end + 1 < rf->pending.size() && rf->pending[end + 1] == '\n') ? 2 : 1;
-            rf->pending.erase(0, end + skip);
-            data = String::fromBytes(line);
-            return static_cast<long>(line.size());
-        }
-        if (rf->eof) {
-            if (rf->pending.empty()) return -100;
-            data = String::fromBytes(rf->pending);
-            rf->pending.clear();
-            return static_cast<long>(data.size());
-        }
-        long n = rf->file->read(rf->pending, kFileChunk);
-        if (n < 0) return -1;
-        if (n == 0) rf->eof = true;
-    }
+    return host::FileRead(file, data);
 }
-
 long FileWrite(int file, const Blob& data) {
-    RuntimeFile* rf = runtimeFile(file);
-    if (!rf) return -1;
-    if (rf->mode == FileMode::LineMode) return FileWrite(file, String::fromBytes(data.bytes));
-    std::string_view part(data.bytes);
-    if (part.size() > static_cast<std::size_t>(kFileChunk)) part = part.substr(0, kFileChunk);
-    return rf->file->write(part) ? static_cast<long>(part.size()) : -1;
+    return host::FileWrite(file, data);
 }
-
 long FileWrite(int file, const String& data) {
-    RuntimeFile* rf = runtimeFile(file);
-    if (!rf) return -1;
-    if (rf->mode == FileMode::StreamMode) return FileWrite(file, Blob{data.bytes()});
-    std::string_view part(data.bytes());
-    if (part.size() > static_cast<std::size_t>(kFileChunk)) part = part.substr(0, kFileChunk);
-    return rf->file->write(std::string(part) + "\r\n") ? static_cast<long>(part.size()) : -1;
+    return host::FileWrite(file, data);
 }
-
 int FileClose(int file) {
-    return runtimeFiles().erase(file) ? 1 : -1;
+    return host::FileClose(file);
 }
-
 bool FileExists(const String& name) {
-    auto path = nativePath(name);
-    std::error_code ec;
-    return path && !path->empty() && fs::exists(*path, ec) && !fs::is_directory(*path, ec) &&
-           path->filename() != kAttributeSidecar;
+    return host::FileExists(name);
 }
-
 bool FileDelete(const String& name) {
-    auto path = nativePath(name);
-    if (!path || path->empty()) return fail(ERROR_PATH_NOT_FOUND);
-    return deleteFile(*path);
+    return host::FileDelete(name);
 }
-
 long FileLength(const String& name) {
-    auto path = nativePath(name);
-    struct stat st {};
-    if (!path || path->empty() || !statOf(*path, st) || S_ISDIR(st.st_mode)) return -1;
-    return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<long>(st.st_size);
+    return host::FileLength(name);
 }
 
 }  // namespace host::win32

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "host/core/builtins_file.h"
 #include "host/core/string.h"
 #include "host/core/value.h"
 
@@ -117,14 +118,15 @@ bool createDirectory(const std::filesystem::path& path);
 bool removeDirectory(const std::filesystem::path& path);
 
 // ---------------------------------------------------------------------------
-// The runtime's file functions, over Windows paths in code page 936.
+// The runtime's file functions (host/core/builtins_file.h) under these
+// spellings, over Windows paths in code page 936.
 enum class FileMode { LineMode, StreamMode };
 enum class FileAccess { Read, Write };
 enum class FileLockMode { LockReadWrite, LockRead, LockWrite, Shared };
 enum class WriteMode { Append, Replace };
 
 // The most bytes one FileRead or FileWrite moves in stream mode.
-inline constexpr long kFileChunk = 32765;
+inline constexpr long kFileChunk = host::kFileChunk;
 
 // File number (1 or more), or -1.
 int FileOpen(const String& name, FileMode mode = FileMode::LineMode, FileAccess access = FileAccess::Read,

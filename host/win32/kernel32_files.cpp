@@ -14,6 +14,7 @@
 #include "host/win32/files.h"
 #include "host/win32/kernel32_dirs.h"
 #include "host/win32/paths.h"
+#include "host/win32/xdg.h"
 
 namespace host::win32 {
 namespace fs = std::filesystem;
@@ -22,7 +23,6 @@ namespace {
 constexpr uint32_t ERROR_NOT_READY = 21;
 constexpr uint32_t ERROR_BAD_LENGTH = 24;
 constexpr uint32_t ERROR_INVALID_NAME = 123;
-
 
 // A by-reference string buffer gets the text and its terminating zero.
 void putText(Value& buffer, const String& text) {
@@ -72,11 +72,9 @@ std::optional<Drive> readyDrive(const Value& root) {
     auto d = DriveTable::instance().find(*letter);
     if (!d) return setLastError(ERROR_PATH_NOT_FOUND), std::nullopt;
     std::error_code ec;
-    if (d->root.empty() || !fs::is_directory(d->root, ec)) {
-        // Drive C of the default table is made on first use.
-        if (d->root.empty() || !nativePath(String(std::string(1, d->letter) + ":\\")) || !fs::is_directory(d->root, ec))
-            return setLastError(ERROR_NOT_READY), std::nullopt;
-    }
+    // Drive C's folder of ours is made on first use.
+    if (!d->root.empty() && d->root == hostDataDir() / "drive_c") fs::create_directories(d->root, ec);
+    if (d->root.empty() || !fs::is_directory(d->root, ec)) return setLastError(ERROR_NOT_READY), std::nullopt;
     return d;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // kernel32's file, folder and disk entries as the host's stand-ins,
 // registered in host::ExternalRegistry under "kernel32" when the library
-// loads: CreateDirectoryA,
-// RemoveDirectoryA, GetTempPathA, GetSystemDirectoryA,
-// SetFileAttributesA, GetFileAttributesA, CopyFileA, MoveFileA, MoveFileExA,
-// DeleteFileA, GetDiskFreeSpaceA, GetVolumeInformationA, GetDriveTypeA and
-// GetLastError. The current and Windows folders and the program file are
-// kernel32_dirs.h's.
+// loads: CreateDirectoryA, RemoveDirectoryA, GetTempPathA,
+// GetSystemDirectoryA, SetFileAttributesA, GetFileAttributesA, CopyFileA,
+// MoveFileA, MoveFileExA, DeleteFileA, GetDiskFreeSpaceA,
+// GetVolumeInformationA, GetDriveTypeA and GetLastError. The current and
+// Windows directories and the program's own path are kernel32_dirs.h's.
 #include <cstdint>
 #include <filesystem>
 
@@ -14,13 +13,11 @@
 
 namespace host::win32 {
 
-// The running program's own file (GetModuleFileName): /proc/self/exe unless
-// the program named another one, as a stand-in host program does for the
-// libraries it runs.
+// The running program's own file: programFile() and setProgramFile() of kernel32_dirs.h.
 std::filesystem::path programPath();
 void setProgramPath(const std::filesystem::path& path);
 
-// The system folder: SYSTEM inside the Windows directory (paths.h).
+// The system folder: "SYSTEM" in the Windows directory.
 String systemDirectory();
 
 // MoveFileEx flags.

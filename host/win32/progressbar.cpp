@@ -13,13 +13,9 @@ int32_t makeLong(int32_t lo, int32_t hi) {
 const bool registered = (registerProgressBarClass(), true);
 }  // namespace
 
-ProgressBarWindow::ProgressBarWindow() {
-    handle_ = registerWindow(this);
-}
+ProgressBarWindow::ProgressBarWindow() = default;
 
-ProgressBarWindow::~ProgressBarWindow() {
-    unregisterWindow(handle_);
-}
+ProgressBarWindow::~ProgressBarWindow() = default;
 
 void ProgressBarWindow::setPos(int64_t p) {
     const int64_t lo = std::min(low_, high_), hi = std::max(low_, high_);

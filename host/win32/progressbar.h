@@ -1,8 +1,9 @@
 #pragma once
 // The window class "msctls_progress32": the common-controls progress bar as
 // a model that answers the progress bar's messages with the native
-// control's replies. A front end reads range, position and colours from it
-// and is told of every change.
+// control's replies (defaults: range 0 to 100, position 0, step 10). A
+// front end reads range, position and colours from it and is told of every
+// change. Whoever creates the window registers its handle (registerWindow).
 #include <cstdint>
 #include <functional>
 
@@ -39,7 +40,6 @@ public:
     ~ProgressBarWindow() override;
     int32_t message(uint32_t msg, uint32_t wParam, Value& lParam) override;
 
-    HWND handle() const { return handle_; }
     int32_t low() const { return low_; }
     int32_t high() const { return high_; }
     int32_t position() const { return pos_; }
@@ -54,7 +54,6 @@ private:
     void changed() {
         if (onChange) onChange();
     }
-    HWND handle_ = 0;
     int32_t low_ = 0, high_ = 100, pos_ = 0, step_ = 10;
     uint32_t barColor_ = CLR_DEFAULT, backColor_ = CLR_DEFAULT;
     int32_t state_ = PBST_NORMAL;

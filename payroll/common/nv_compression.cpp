@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "host/core/builtins_file.h"
+#include "host/core/pointer.h"
 #include "host/ui/messagebox.h"
 #include "host/win32/drives.h"
 #include "host/win32/files.h"
@@ -65,6 +67,11 @@ const bool zlibRegistered = [] {
     if (!reg.find("zlib", "uncompress")) reg.add("zlib", "uncompress", [](Args& a) { return zlibEntry(a, true); });
     return true;
 }();
+
+// The hourglass stays until the event that made the call has ended.
+void hourglass() {
+    host::SetPointer(host::Pointer::HourGlass);
+}
 
 void box(const char* title, const String& text) {
     host::ui::MessageBox(String(title), text);
@@ -160,13 +167,15 @@ int16_t nv_compression::of_selectfile(String& as_filename) {
 }
 
 int16_t nv_compression::of_alloc(int32_t al_len, Blob& abl_data) {
+    hourglass();
     abl_data.bytes.assign(static_cast<std::size_t>(std::max(al_len, 0)), ' ');
     return 1;
 }
 
 int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
-    using namespace host::win32;
-    const int file = FileOpen(as_filename, FileMode::StreamMode, FileAccess::Read, FileLockMode::LockReadWrite);
+    hourglass();
+    const int file =
+        host::FileOpen(as_filename, host::FileMode::StreamMode, host::FileAccess::Read, host::FileLock::LockReadWrite);
     if (file <= 0) {
         box("Error reading file", as_filename);
         return -1;
@@ -174,9 +183,9 @@ int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
     const std::size_t before = abl_data.bytes.size();
     Blob piece;
     long n;
-    while ((n = FileRead(file, piece)) > 0) abl_data.bytes += piece.bytes;
-    FileClose(file);
-    if (n != -100) {
+    while ((n = host::FileRead(file, piece)) > 0) abl_data.bytes += piece.bytes;
+    host::FileClose(file);
+    if (n != host::kFileEnd) {
         // A read error is no end of file: nothing half read is handed on.
         abl_data.bytes.resize(before);
         box("Error reading file", as_filename);
@@ -186,6 +195,7 @@ int16_t nv_compression::of_readfile(String as_filename, Blob& abl_data) {
 }
 
 int16_t nv_compression::of_compress(String as_indicator, Blob& abl_data, Blob& abl_res) {
+    hourglass();
     if (!ib_win32) {
         box("压缩文件时出错", number(0));
         return -1;
@@ -216,6 +226,7 @@ int16_t nv_compression::of_compress(String as_indicator, Blob& abl_data, Blob& a
 }
 
 int16_t nv_compression::of_uncompress(String& as_indicator, Blob& abl_data, Blob& abl_res) {
+    hourglass();
     if (!ib_win32) {
         box("解压缩时出错", number(0));
         return -1;
@@ -251,6 +262,7 @@ int16_t nv_compression::of_uncompress(String& as_indicator, Blob& abl_data, Blob
 }
 
 int32_t nv_compression::of_writefile(String as_filename, Blob& abl_data) {
+    hourglass();
     using namespace host::win32;
     auto path = nativePath(as_filename);
     std::unique_ptr<ReplacingWriter> w;
@@ -309,8 +321,8 @@ HOST_REGISTER_CLASS(nv_compression, "nonvisualobject", [](host::ClassBuilder<nv_
     c.function("of_compressfile", &nv_compression::of_compressfile);
     c.function("of_uncompress_mem", &nv_compression::of_uncompress_mem);
     c.function("of_uncompressfile", &nv_compression::of_uncompressfile);
-    c.function("compress", &nv_compression::compress);
-    c.function("uncompress", &nv_compression::uncompress);
+    c.external("compress", "zlib.dll", "compress", compressDecl().params, Type::Long);
+    c.external("uncompress", "zlib.dll", "uncompress", uncompressDecl().params, Type::Long);
 });
 
 }  // namespace paydesk

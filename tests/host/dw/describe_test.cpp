@@ -64,6 +64,9 @@ TEST(Describe, Answers) {
     };
     for (const auto& c : cases) EXPECT_EQ(describeUtf8(*c.d, c.request), c.answer) << c.request;
     EXPECT_EQ(describe(args, host::String("DataWindow.Table.Select")), args.table.retrieve);
+    EXPECT_EQ(describeUtf8(ret, "DataWindow.Table.Select"),
+              "SELECT cdrentinfo.rentnumber, cdrentinfo.cdcash, cdrentinfo.id, cdrentinfo.cdrentmethod, "
+              "cdrentinfo.rentdate, cdrentinfo.cashpledge, cdrentinfo.cdrentname FROM cdrentinfo");
 }
 
 TEST(Describe, Evaluate) {

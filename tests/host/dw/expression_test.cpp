@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/dw/definition.h"
+
 using namespace host::dw;
 using host::Value;
 
@@ -135,6 +137,11 @@ TEST(Expression, Table) {
         {"integer('abc')", 1, "0"},
         {"date('2003-01-31')", 1, "2003-01-31"},
         {"date(2003, 2, 1)", 1, "2003-02-01"},
+        {"day = 2003-01-31", 1, "true"},
+        {"day > 2003-1-5", 2, "true"},
+        {"2003-01-31 10:00:00 > 2003-01-31 09:59:59", 1, "true"},
+        {"now() >= 00:00:00", 1, "true"},
+        {"2003 - 01 - 31", 1, "1971"},
         {"year(day)", 1, "2003"},
         {"round(2.345, 2)", 1, "2.35"},
         {"abs(-3)", 1, "3"},
@@ -169,7 +176,15 @@ TEST(Expression, ParseErrorsHavePositions) {
     struct Case {
         const char* text;
         int pos;
-    } cases[] = {{"1 +", 3}, {"(1 + 2", 6}, {"'abc", 0}, {"a b", 2}, {"if(1,", 5}, {"1 ? 2", 2}, {"", 0}};
+    } cases[] = {{"1 +", 3},   {"(1 + 2", 6}, {"'abc", 0}, {"a b", 2},
+                 {"if(1,", 5}, {"1 ? 2", 2},  {"", 0},     {"day = 2003-02-30", 6}};
+    // Texts that are no expression at all, also pathological ones, give an error and no crash.
+    for (const std::string& text : {std::string(100000, '('), std::string(5000, '-') + "1", std::string("#99999999999"),
+                                    std::string("1e99999")}) {
+        ParseResult p = Expression::parse(host::String::fromBytes(text));
+        EXPECT_FALSE(p.ok()) << text.substr(0, 20);
+        EXPECT_FALSE(p.error.empty()) << text.substr(0, 20);
+    }
     for (const auto& c : cases) {
         ParseResult p = Expression::parse(host::String(c.text));
         EXPECT_FALSE(p.ok()) << c.text;
@@ -200,4 +215,56 @@ TEST(Expression, ConditionsAndProperties) {
     EXPECT_TRUE(agg.expression->hasAggregate());
     EXPECT_EQ(agg.expression->names(), std::vector<std::string>{"qty"});
     EXPECT_EQ(Expression::cached(host::String("sum(qty for all) + getrow()")).expression, agg.expression);
+}
+
+namespace {
+
+// Rows whose computed fields come from a definition, with an aggregate cache.
+class DefinedRows : public Rows {
+public:
+    std::shared_ptr<Definition> def;
+    mutable AggregateCache cache;
+    mutable int columnReads = 0;
+    bool useCache = false;
+    Value columnValue(int c, long r) const override {
+        ++columnReads;
+        return Rows::columnValue(c, r);
+    }
+    std::optional<EvalResult> computeResult(std::string_view n, long r) const override {
+        return evaluateCompute(*def, *this, n, r);
+    }
+    AggregateCache* aggregateCache() const override { return useCache ? &cache : nullptr; }
+};
+
+}  // namespace
+
+TEST(Expression, ComputedFieldsAndTheAggregateCache) {
+    DefinedRows t;
+    static_cast<Rows&>(t) = sample();
+    auto d =
+        parseDefinition(host::String("table(column=(type=char(10) name=name) column=(type=long name=qty))"
+                                     "compute(band=detail expression=\"qty * 2\" name=double_qty)"
+                                     "compute(band=detail expression=\"double_qty + 1\" name=plus_one)"
+                                     "compute(band=summary expression=\"sum(qty for all)\" name=total_qty)"
+                                     "compute(band=detail expression=\"loop_b\" name=loop_a)"
+                                     "compute(band=detail expression=\"loop_a\" name=loop_b)"
+                                     "compute(band=detail expression=\"qty +\" name=broken)"));
+    ASSERT_TRUE(d.ok()) << d.error->message;
+    t.def = d.definition;
+    auto eval = [&](const char* text, long row) {
+        return Expression::parse(host::String(text)).expression->evaluate(t, row);
+    };
+    EXPECT_EQ(show(eval("plus_one", 2)), "11");
+    EXPECT_EQ(show(eval("total_qty - qty", 1)), "5");
+    EXPECT_FALSE(eval("loop_a", 1).ok());  // refers to itself through loop_b: an error, not a hang
+    EXPECT_NE(eval("broken", 1).error.find("broken"), std::string::npos);
+    EXPECT_FALSE(evaluateCompute(*t.def, t, "name", 1));  // a column is no computed field
+
+    // With a cache, sum(... for all) reads the rows once for all rows.
+    auto perRow = Expression::parse(host::String("qty / sum(qty for all)")).expression;
+    t.useCache = true;
+    t.columnReads = 0;
+    for (long r = 1; r <= 3; ++r) perRow->evaluate(t, r);
+    EXPECT_EQ(t.columnReads, 3 + 3);  // three rows summed once, then each row's own qty
+    EXPECT_EQ(show(perRow->evaluate(t, 2)), "0.625");
 }

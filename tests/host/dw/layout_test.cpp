@@ -139,3 +139,28 @@ TEST(DataWindowLayout, DrawItemsEvaluateTheirPropertiesPerRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Modify changes this DataWindow's copy of the object: the rows stay and
+// what is painted follows.
+TEST(DataWindowLayout, ModifyABorderExpressionKeepsTheRows) {
+    Menu m;
+    m.dw.setRow(3);
+    EXPECT_EQ(m.dw.modify("bitmapshow.border='0~tIF (CurrentRow() = GetRow(), 5, 0)'"), String());
+    EXPECT_EQ(m.dw.rowCount(), 6);
+    EXPECT_EQ(m.dw.describe("bitmapshow.border"), String("0\tIF (CurrentRow() = GetRow(), 5, 0)"));
+    std::vector<int> borders;
+    for (auto& d : m.dw.drawItems())
+        if (d.name == "bitmapshow") borders.push_back(d.border);
+    EXPECT_EQ(borders, (std::vector<int>{0, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(m.dw.modify("bitmapshow.border='0'"), String());
+    for (auto& d : m.dw.drawItems()) {
+        if (d.name == "bitmapshow") {
+            EXPECT_EQ(d.border, 0);
+        }
+    }
+    EXPECT_EQ(m.dw.describe("datawindow.column.count"), String("3"));
+}
+
+}  // namespace

@@ -133,3 +133,28 @@ TEST(DataWindowFilter, FilterMovesRowsBetweenBuffersAndFindSearchesBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// SetValue fills a column's list; the edit shows display values and stores data values.
+TEST(DataWindowDefinition, CodeTableValuesAndEditingByDisplayValue) {
+    Discs d;
+    EXPECT_EQ(d.dw.setValue("cdname", 1, "英雄 (2002)\tA1"), 1);
+    EXPECT_EQ(d.dw.setValue("cdname", 5, "北京人"), 1);  // past the end appends
+    EXPECT_EQ(d.dw.getValue("cdname", 2), String("北京人\t北京人"));
+    EXPECT_EQ(d.dw.getValue("cdname", 3), String());
+    EXPECT_EQ(d.dw.setValue("nosuch", 1, "x"), -1);
+    d.dw.insertRow(0);
+    d.dw.setColumn("cdname");
+    d.ctl->log.clear();
+    d.dw.setEditText("英雄 (2002)");
+    EXPECT_EQ(d.dw.acceptText(), 1);
+    EXPECT_EQ(d.ctl->only("itemchanged"), std::vector<std::string>{"itemchanged 1 cdname A1"});
+    EXPECT_EQ(d.dw.getItemString(1, "cdname").toString(), String("A1"));
+    EXPECT_EQ(d.dw.getText(), String("英雄 (2002)"));
+    EXPECT_EQ(d.dw.clearValues("cdname"), 1);
+    EXPECT_EQ(d.dw.getValue("cdname", 1), String());
+    EXPECT_EQ(d.dw.rowCount(), 1);
+}
+
+}  // namespace

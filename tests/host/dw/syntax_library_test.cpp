@@ -24,4 +24,6 @@ TEST(Library, UnknownAndBrokenSources) {
     EXPECT_NE(Library::error("d_broken").find("line 2"), std::string::npos) << Library::error("d_broken");
     Library::add("d_broken", "table(column=(type=char(10) name=a))");  // a later add replaces
     EXPECT_TRUE(Library::find("d_broken"));
+    Library::add("d_bom", "\xEF\xBB\xBFrelease 10;\ntable(column=(type=long name=a))");
+    EXPECT_TRUE(Library::find("d_bom")) << Library::error("d_bom");
 }

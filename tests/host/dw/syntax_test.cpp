@@ -51,10 +51,16 @@ void expectRoundTrip(const Definition& d, const std::string& what) {
 
 TEST(Syntax, EveryShippedSourceRoundTrips) {
     int seen = 0;
-    for (const auto& e : fs::recursive_directory_iterator(PROJECT_SOURCE_DIR)) {
+    for (auto it = fs::recursive_directory_iterator(PROJECT_SOURCE_DIR); it != fs::recursive_directory_iterator();
+         ++it) {
+        const auto& e = *it;
+        std::string leaf = e.path().filename().string();
+        if (e.is_directory() && (leaf.rfind("build", 0) == 0 || leaf.rfind(".", 0) == 0)) {
+            it.disable_recursion_pending();  // build trees and tool folders ship nothing
+            continue;
+        }
         if (!e.is_regular_file() || e.path().extension() != ".srd") continue;
         std::string rel = fs::relative(e.path(), PROJECT_SOURCE_DIR).string();
-        if (rel.rfind("build", 0) == 0 || rel.rfind(".git", 0) == 0) continue;
         ++seen;
         SCOPED_TRACE(rel);
         auto d = parseUtf8(readFile(e.path()));
@@ -153,6 +159,14 @@ TEST(Syntax, TildeEscapes) {
     auto r = parseSource(host::String::fromBytes("text(text=\"" + gbk + "\" name=t)"));
     ASSERT_TRUE(r.ok()) << r.error->message;
     EXPECT_EQ(r.source.elements[0].items[0].value.text.bytes(), gbk);
+    // A half character (a lead byte cut from its trail byte) survives writing and reading.
+    for (std::string half : {std::string("ab\xB0"), std::string("\xB0\"x"), std::string("\xB0~")}) {
+        Source s;
+        s.elements.push_back(Element{"text", {Item{"text", Node::quoted(host::String::fromBytes(half))}}, false});
+        auto back = parseSource(writeSource(s));
+        ASSERT_TRUE(back.ok()) << back.error->message;
+        EXPECT_EQ(back.source, s);
+    }
 }
 
 TEST(Syntax, WhitespaceDoesNotMatter) {
@@ -188,4 +202,40 @@ TEST(Syntax, ErrorsNameThePlace) {
             EXPECT_EQ(r.error->column, c.column) << c.text;
         }
     }
+}
+
+TEST(Syntax, PbSelectGivesItsSql) {
+    struct Case {
+        const char* pbselect;
+        const char* sql;
+    } cases[] = {
+        {"PBSELECT( VERSION(400) TABLE(NAME=\"cdrentinfo\" ) COLUMN(NAME=\"cdrentinfo.rentnumber\") "
+         "COLUMN(NAME=\"cdrentinfo.id\")) ",
+         "SELECT cdrentinfo.rentnumber, cdrentinfo.id FROM cdrentinfo"},
+        {"PBSELECT( VERSION(400) DISTINCT () TABLE(NAME=\"a\" ) TABLE(NAME=\"b\" ) COLUMN(NAME=\"a.x\") "
+         "JOIN (LEFT=\"a.id\" OP =\"=\"RIGHT=\"b.id\" ) WHERE( EXP1 =\"a.k\" OP =\"=\" EXP2 =\":as_k\" LOGIC =\"or\" ) "
+         "WHERE( EXP1 =\"a.n\" OP =\"like\" EXP2 =\"'%中%'\" ) ORDER(NAME=\"a.x\" ASC=no ) "
+         "ARG(NAME = \"as_k\" TYPE = string) )",
+         "SELECT DISTINCT a.x FROM a, b WHERE a.id = b.id AND (a.k = :as_k or a.n like '%中%') ORDER BY a.x DESC"},
+    };
+    for (const auto& c : cases) {
+        std::string err;
+        auto sql = sqlFromPbSelect(host::String(c.pbselect), &err);
+        ASSERT_TRUE(sql) << err;
+        EXPECT_EQ(sql->toUtf8(), c.sql);
+    }
+    std::string err;
+    EXPECT_FALSE(sqlFromPbSelect(host::String("PBSELECT( TABLE(NAME=\"a\" )"), &err));
+    EXPECT_NE(err.find("unclosed"), std::string::npos);
+    // A plain statement is its own SQL, character for character.
+    Table t;
+    t.retrieve = host::String("  select a\r\n from b ");
+    EXPECT_EQ(t.selectSql(), t.retrieve);
+}
+
+TEST(Syntax, DeepNestingIsRefused) {
+    std::string deep = "text(a=" + std::string(10000, '(') + ")";
+    auto r = parseSource(host::String::fromBytes(deep));
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error->message.find("nested too deeply"), std::string::npos);
 }

@@ -125,13 +125,10 @@ TEST_F(Lists, ArrowKeysInTheClosedListMoveTheSelectionAndStopAtTheEnds) {
         Log fired;
     };
     const Case cases[] = {
-        {ui::key::Down, {"index 1 text 散租"}},  // nothing selected: the first item
-        {ui::key::Down, {"index 2 text 卡号"}},
-        {ui::key::Down, {}},  // the last item: no change, no event
-        {ui::key::Up, {"index 1 text 散租"}},
-        {ui::key::Up, {}},
-        {ui::key::Right, {"index 2 text 卡号"}},
-        {ui::key::Left, {"index 1 text 散租"}},
+        {ui::key::Down, {"index 1 text 散租"}},                        // nothing selected: the first item
+        {ui::key::Down, {"index 2 text 卡号"}},  {ui::key::Down, {}},  // the last item: no change, no event
+        {ui::key::Up, {"index 1 text 散租"}},    {ui::key::Up, {}},
+        {ui::key::Right, {"index 2 text 卡号"}}, {ui::key::Left, {"index 1 text 散租"}},
     };
     for (auto& c : cases) {
         log().clear();
@@ -171,6 +168,10 @@ TEST(Edits, TypingLimitDisplayOnlyAndTheModifiedFlag) {
     EXPECT_EQ(e.SelectedText(), String("234"));
     e.ReplaceText("-");
     EXPECT_EQ(e.text(), String("1-56"));
+    ui::SingleLineEdit upper;
+    upper.setProperty("TextCase", Value(int16_t{1}));
+    upper.typeText("ab中c");
+    EXPECT_EQ(upper.text(), String("AB中C"));
 }
 
 TEST(Edits, AnEditMaskPlacesLiteralsAndRefusesWhatItsSlotsDoNotTake) {
@@ -225,11 +226,26 @@ HOST_REGISTER_CLASS_AS(ui::Tab, "w_fix`tab_1", "tab", [](host::ClassBuilder<ui::
     fixture::logged(b, {"selectionchanging", "selectionchanged"});
 });
 
+TEST(Buttons, AClickOnAStaticHyperLinkOpensItsUrl) {
+    host::testing::Driver drv;
+    auto win = std::make_shared<ui::Window>();
+    auto link = win->createControl<ui::StaticHyperLink>("statichyperlink", "shl_1");
+    link->resize(1056, 96);
+    link->setText("Email:shop@example.com");
+    link->setProperty("URL", Value("mailto:shop@example.com"));
+    EXPECT_EQ(link->property("PointerName").toString(), String("HyperLink!"));
+    drv.click(*link);
+    EXPECT_EQ(drv.openedUrls(), std::vector<std::string>{"mailto:shop@example.com"});
+}
+
 TEST(Tabs, SelectTabAsksSelectionChangingFirst) {
     fixture::reset();
     auto win = std::make_shared<ui::Window>();
     auto tab = win->createControl<ui::Tab>("w_fix`tab_1", "tab_1");
     for (const char* n : {"tabpage_1", "tabpage_2"}) tab->createControl<ui::TabPage>("userobject", n);
+    EXPECT_EQ(tab->selectedTab(), 1);  // the first page, as it was added
+    EXPECT_FALSE(tab->page(2)->visible());
+    EXPECT_EQ(log(), Log{});
     EXPECT_EQ(tab->SelectTab(2), 1);
     EXPECT_EQ(tab->selectedTab(), 2);
     EXPECT_FALSE(tab->page(1)->visible());
@@ -314,7 +330,8 @@ TEST(Observers, APeerIsToldOfEveryPropertyChange) {
     e.move(10, 20);
     e.setProperty("TEXTCOLOR", Value(int32_t{255}));
     EXPECT_FALSE(e.setProperty("NoSuchProperty", Value(1)));
-    EXPECT_EQ(peer.seen, (std::vector<std::string>{"sle_1.Text", "sle_1.Text", "sle_1.X", "sle_1.Y", "sle_1.TextColor"}));
+    EXPECT_EQ(peer.seen,
+              (std::vector<std::string>{"sle_1.Text", "sle_1.Text", "sle_1.X", "sle_1.Y", "sle_1.TextColor"}));
     EXPECT_EQ(e.property("x").toLong(), 10);  // names without regard to case
     e.removeObserver(&peer);
 }

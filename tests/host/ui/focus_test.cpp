@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "host/win32/user32.h"
 
 namespace {
 using fixture::log;
@@ -41,14 +42,8 @@ TEST_F(Focus, PressMovesFocusPostedEventsRunBeforeTheRelease) {
         Log afterRelease;  // then the release input
     };
     const Case cases[] = {
-        {"cb_ok",
-         {"sle_1.losefocus", "sle_1.modified", "cb_ok.getfocus"},
-         {"sle_1.ue_posted"},
-         {"cb_ok.clicked"}},
-        {"dw_1",
-         {"sle_1.losefocus", "sle_1.modified", "dw_1.getfocus", "dw_1.clicked"},
-         {"sle_1.ue_posted"},
-         {}},
+        {"cb_ok", {"sle_1.losefocus", "sle_1.modified", "cb_ok.getfocus"}, {"sle_1.ue_posted"}, {"cb_ok.clicked"}},
+        {"dw_1", {"sle_1.losefocus", "sle_1.modified", "dw_1.getfocus", "dw_1.clicked"}, {"sle_1.ue_posted"}, {}},
         {"st_1", {"sle_1.losefocus", "sle_1.modified", "st_1.getfocus"}, {"sle_1.ue_posted"}, {"st_1.clicked"}},
     };
     for (const auto& cs : cases) {
@@ -94,13 +89,18 @@ TEST_F(Focus, ProgramCallsFireOnlyWhatTheRuntimeFires) {
         Log fired;
     };
     const Case cases[] = {
-        {"SetFocus after typing", true, [&] { c("sle_2").setFocus(); },
+        {"SetFocus after typing",
+         true,
+         [&] { c("sle_2").setFocus(); },
          {"sle_1.losefocus", "sle_1.modified", "sle_2.getfocus"}},
         {"SetFocus without typing", false, [&] { c("sle_2").setFocus(); }, {"sle_1.losefocus", "sle_2.getfocus"}},
-        {"SetFocus to a control of tab order 0", false, [&] { c("sle_0").setFocus(); },
+        {"SetFocus to a control of tab order 0",
+         false,
+         [&] { c("sle_0").setFocus(); },
          {"sle_1.losefocus", "sle_0.getfocus"}},
         {"SetFocus to the focused control", true, [&] { sle1.setFocus(); }, {}},
-        {"Text after typing clears modified", true,
+        {"Text after typing clears modified",
+         true,
          [&] {
              sle1.setText("x");
              c("sle_2").setFocus();
@@ -191,6 +191,14 @@ TEST_F(Focus, AcceleratorsClickButtonsAndLabelsPassTheFocusOn) {
     EXPECT_EQ(c("cb_ok").accelerator(), 'A');
 }
 
+TEST_F(Focus, ARightClickRaisesRButtonDownWithoutMovingTheFocus) {
+    log().clear();
+    drv.rightClick(c("sle_2"));
+    EXPECT_EQ(log(), Log{"sle_2.rbuttondown"});
+    EXPECT_EQ(drv.focusName(), "sle_1");
+    EXPECT_FALSE(ui::KeyDown(ui::key::RButton));
+}
+
 TEST_F(Focus, PointerPositionFollowsTheMouse) {
     drv.moveTo(*w, 123, 456);
     EXPECT_EQ(w->pointerX(), 123);
@@ -200,4 +208,32 @@ TEST_F(Focus, PointerPositionFollowsTheMouse) {
     EXPECT_EQ(ui::controlAt(*w, 1900, 900), nullptr);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(Focus, HandlesReachTheModelsAndSyntheticKeysAreInput) {
+    namespace w32 = host::win32;
+    // The window is found by its title, and messages reach its controls.
+    EXPECT_EQ(static_cast<w32::HWND>(w32::FindWindowA(Value(int32_t{0}), Value("测试窗口"))), w->handle());
+    Value buffer("");
+    c("sle_2").setText("卡号");
+    EXPECT_EQ(w32::SendMessageA(c("sle_2").handle(), 0x000E, 0, buffer), 4);  // WM_GETTEXTLENGTH, bytes
+    EXPECT_EQ(w32::SendMessageA(c("sle_2").handle(), 0x000D, 3, buffer), 2);  // WM_GETTEXT into 3 bytes
+    EXPECT_EQ(buffer.toString(), host::String("卡"));
+    w->setProperty("Title", Value("新标题"));
+    EXPECT_EQ(static_cast<w32::HWND>(w32::FindWindowA(Value(int32_t{0}), Value("新标题"))), w->handle());
+    // keybd_event queues Shift+Tab as input: the focus moves back from sle_1.
+    w32::keybd_event(16, 0, 0, 0);
+    w32::keybd_event(9, 0, 0, 0);
+    w32::keybd_event(9, 0, 2, 0);
+    w32::keybd_event(16, 0, 2, 0);
+    EXPECT_EQ(drv.focusName(), "sle_1");  // nothing has run yet
+    drv.run();
+    EXPECT_EQ(drv.focusName(), "cb_in");
+    // WM_CLOSE closes the window; it is no longer found.
+    auto h = w->handle();
+    EXPECT_EQ(w32::SendMessageA(h, 0x0010, 0, buffer), 0);
+    EXPECT_FALSE(w->isOpen());
+    EXPECT_EQ(w32::FindWindowA(Value(int32_t{0}), Value("新标题")), 0);
+}
 }  // namespace

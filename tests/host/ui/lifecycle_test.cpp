@@ -47,11 +47,11 @@ protected:
 TEST_F(Lifecycle, CreateRunsTheAncestorFirstThenConstructorsInCreationOrderThenOpen) {
     ui::Window* w = drv.open("w_fix2");
     ASSERT_NE(w, nullptr);
-    Log expected = {"w_fix2.create", "uo_box.create", "w_fix2.create2",
-                    "sle_1.constructor", "sle_2.constructor", "cb_tie.constructor", "cb_ok.constructor",
-                    "dw_1.constructor", "ddlb_1.constructor", "st_1.constructor", "sle_0.constructor",
-                    "cb_close.constructor", "cb_in.constructor", "uo_box.constructor", "sle_extra.constructor",
-                    "w_fix2.open", "w_fix2.activate", "sle_1.getfocus"};
+    Log expected = {"w_fix2.create",      "uo_box.create",      "w_fix2.create2",        "sle_1.constructor",
+                    "sle_2.constructor",  "cb_tie.constructor", "cb_ok.constructor",     "dw_1.constructor",
+                    "ddlb_1.constructor", "st_1.constructor",   "sle_0.constructor",     "cb_close.constructor",
+                    "cb_in.constructor",  "uo_box.constructor", "sle_extra.constructor", "w_fix2.open",
+                    "w_fix2.activate",    "sle_1.getfocus"};
     EXPECT_EQ(log(), expected);
     EXPECT_EQ(drv.window("W_FIX2"), w);  // reachable by its class name, without regard to case
     EXPECT_EQ(ui::Open("nosuchwindow"), nullptr);
@@ -133,7 +133,8 @@ TEST_F(Lifecycle, ChildWindowsCloseWithTheWindowThatOpenedThem) {
     EXPECT_EQ(kid->parentWindow(), w);
     log().clear();
     ui::Close(*w);
-    EXPECT_EQ(without(without(log(), "destructor"), "destroy"), (Log{"w_fix.closequery", "w_kid.close", "w_fix.close"}));
+    EXPECT_EQ(without(without(log(), "destructor"), "destroy"),
+              (Log{"w_fix.closequery", "w_kid.close", "w_fix.close"}));
     EXPECT_TRUE(kid->isDestroyed());
 }
 
@@ -168,6 +169,25 @@ TEST_F(Lifecycle, TheApplicationEndsWithItsLastWindowOrWhenItsOpenLeavesNone) {
     host::testing::Driver none;
     ASSERT_TRUE(none.start("a_fix"));
     EXPECT_TRUE(none.ended());
+}
+
+TEST_F(Lifecycle, AFrontEndListenerSeesWindowsComeAndGo) {
+    struct Listener : ui::WindowListener {
+        Log seen;
+        void windowCreated(ui::Window& w) override {
+            seen.push_back("created " + w.className() + " controls " + std::to_string(w.controls().size()));
+        }
+        void windowActivated(ui::Window& w) override { seen.push_back("activated " + w.className()); }
+        void focusMoved(ui::Window&, ui::Control* c) override {
+            seen.push_back("focus " + (c ? c->objectName() : "-"));
+        }
+        void windowDestroyed(ui::Window& w) override { seen.push_back("destroyed " + w.className()); }
+    } l;
+    ui::addWindowListener(&l);
+    ui::Window* w = drv.open("w_fix");
+    ui::Close(*w);
+    ui::removeWindowListener(&l);
+    EXPECT_EQ(l.seen, (Log{"created w_fix controls 10", "activated w_fix", "focus sle_1", "destroyed w_fix"}));
 }
 
 TEST_F(Lifecycle, OpenWithParmAndCloseWithReturnFillTheMessageParameters) {

@@ -34,8 +34,9 @@ TEST_F(Boxes, AnsweredInOrderTheDefaultButtonWhenNoneIsQueuedEveryBoxRecorded) {
         {ui::Buttons::YesNo, 1, 1},
     };
     for (auto& c : cases)
-        EXPECT_EQ(ui::MessageBox("提示", "此卡已租借别的碟,是否继续租?", ui::Icon::Exclamation, c.buttons, c.defaultButton),
-                  c.expected);
+        EXPECT_EQ(
+            ui::MessageBox("提示", "此卡已租借别的碟,是否继续租?", ui::Icon::Exclamation, c.buttons, c.defaultButton),
+            c.expected);
     ASSERT_EQ(drv.boxes().size(), 3u);
     EXPECT_EQ(drv.boxTexts()[0], "提示|此卡已租借别的碟,是否继续租?");
     EXPECT_EQ(drv.boxes()[0].icon, ui::Icon::Exclamation);
@@ -55,8 +56,8 @@ TEST_F(Boxes, ABoxTakesTheFocusRunsPostedEventsAndGivesTheFocusBack) {
     drv.answer(1);
     log().clear();
     drv.enter();
-    Log expected = {"sle_1.ue_keydown", "sle_1.losefocus", "sle_1.modified", "sle_1.ue_posted",
-                    "sle_1.getfocus", "answered 1, focus sle_1",
+    Log expected = {"sle_1.ue_keydown", "sle_1.losefocus", "sle_1.modified", "sle_1.ue_posted", "sle_1.getfocus",
+                    "answered 1, focus sle_1",
                     // then the Enter key goes on to the window's default button
                     "cb_ok.clicked"};
     EXPECT_EQ(log(), expected);
