@@ -78,7 +78,8 @@ Rows rowsOf(sqlite3* h, const std::string& sql) {
 
 Rows committed(const fs::path& dbFile, const std::string& sql) {
     sqlite3* h = nullptr;
-    sqlite3_open_v2(dbFile.c_str(), &h, SQLITE_OPEN_READONLY, nullptr);
+    // Read-write, so that a journal left by a killed program is rolled back first.
+    sqlite3_open_v2(dbFile.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(h, 5000);
     Rows r = rowsOf(h, sql);
     sqlite3_close(h);
