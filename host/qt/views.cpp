@@ -222,7 +222,8 @@ public:
         updating_ = true;
         vbar_->setRange(rows > 0 ? 1 : 0, std::max<long>(rows - std::max<long>(visible, 1) + 1, rows > 0 ? 1 : 0));
         vbar_->setPageStep(static_cast<int>(std::max<long>(visible, 1)));
-        if (e) vbar_->setValue(static_cast<int>(e->firstVisibleRow()));
+        // The thumb the person holds stays where it is.
+        if (e && !vbar_->isSliderDown()) vbar_->setValue(static_cast<int>(e->firstVisibleRow()));
         updating_ = false;
     }
     int frame() const { return control_.property("Border").toBoolean() ? 2 : 0; }

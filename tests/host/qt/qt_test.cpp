@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -270,6 +271,7 @@ TEST_F(QtFront, InputThroughTheWidgetsFiresWhatHeadlessInputFires) {
     driver->clickAt(*w, x, y);
     driver->type("新");
     driver->enter();
+    driver->tab();
     Outcome headless = outcome(*driver, *w);
     driver.reset();
     log().clear();
@@ -296,6 +298,8 @@ TEST_F(QtFront, InputThroughTheWidgetsFiresWhatHeadlessInputFires) {
     QKeyEvent xin(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("新"));
     QApplication::sendEvent(widgetOf("dw_1"), &xin);
     QTest::keyClick(widgetOf("dw_1"), Qt::Key_Return);
+    qt::pumpHost();
+    QTest::keyClick(widgetOf("dw_1"), Qt::Key_Tab);
     qt::pumpHost();
     Outcome screen = outcome(*driver, *window);
 
@@ -407,6 +411,42 @@ TEST_F(QtFront, AResponseWindowRunsAsAModalQtLoopUntilItCloses) {
     EXPECT_EQ(std::vector<std::string>(log().end() - 2, log().end()),
               (std::vector<std::string>{"cb_ok.clicked", "returned 好"}));
     EXPECT_EQ(ui::openWindowNamed("w_qtresp"), nullptr);
+}
+
+TEST_F(QtFront, TheScrollBarScrollsTheHostLiveOrOnRelease) {
+    show("w_qtmain");
+    auto* dw = dynamic_cast<qtfix::t_qtdw*>(window->findControl("dw_1"));
+    for (int i = 0; i < 9; ++i) dw->setItem(dw->insertRow(0), "p_name", Value(String("行")));
+    dw->setProperty("VScrollBar", Value(true));
+    qt::pumpHost();
+    auto* bar = widgetOf("dw_1")->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(bar->maximum(), 9 - dw->visibleRowCount() + 1);
+
+    // Without live scrolling the rows follow when the thumb is let go.
+    bar->setSliderDown(true);
+    bar->setValue(3);
+    qt::pumpHost();
+    EXPECT_EQ(dw->firstVisibleRow(), 1);
+    bar->setSliderDown(false);
+    qt::pumpHost();
+    EXPECT_EQ(dw->firstVisibleRow(), 3);
+
+    // With it they follow the thumb.
+    dw->setProperty("LiveScroll", Value(true));
+    bar->setSliderDown(true);
+    bar->setValue(2);
+    qt::pumpHost();
+    EXPECT_EQ(dw->firstVisibleRow(), 2);
+    bar->setSliderDown(false);
+    qt::pumpHost();
+
+    // The host scrolls, and the bar shows it.
+    dw->scrollToRow(9);
+    qt::pumpHost();
+    EXPECT_EQ(bar->value(), static_cast<int>(dw->firstVisibleRow()));
 }
 
 TEST(QtConvert, FacesSizesAndFilters) {
