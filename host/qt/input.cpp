@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -394,7 +395,23 @@ void scheduleHostPump() {
     });
 }
 
+namespace {
+QElapsedTimer& lastInput() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+}  // namespace
+
+long long msSinceInput() {
+    return lastInput().elapsed();
+}
+
 void postHostInput(std::function<void()> input) {
+    lastInput().restart();
     EventQueue::instance().postInput(std::move(input));
     scheduleHostPump();
 }

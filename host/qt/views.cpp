@@ -67,7 +67,10 @@ void drawBorder(QPainter& p, const QRect& r, int border, const QPalette& pal) {
 class StatusBarWidget : public QWidget {
 public:
     StatusBarWidget(QWidget* parent, ui::UserObject& uo) : QWidget(parent), uo_(uo) {}
-    win32::StatusBar* bar() const { return dynamic_cast<win32::StatusBar*>(uo_.windowProc()); }
+    const Peer* peer = nullptr;
+    win32::StatusBar* bar() const {
+        return peer && peer->model() ? dynamic_cast<win32::StatusBar*>(uo_.windowProc()) : nullptr;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -106,6 +109,7 @@ private:
 class StatusBarPeer : public Peer {
 public:
     StatusBarPeer(ui::UserObject& uo, QWidget* parent) : Peer(uo, new StatusBarWidget(parent, uo)), uo_(uo) {
+        view()->peer = this;
         uo.handle();
         if (auto* b = view()->bar()) {
             QPointer<QWidget> w = widget_;
@@ -116,8 +120,9 @@ public:
         if (parent) new ResizeWatch(parent, [this] { apply(); });
     }
     ~StatusBarPeer() override {
-        if (alive_)
-            if (auto* b = view()->bar()) b->setChangeListener(nullptr);
+        if (!widget_) return;
+        if (auto* b = view()->bar()) b->setChangeListener(nullptr);
+        view()->peer = nullptr;
     }
     StatusBarWidget* view() const { return static_cast<StatusBarWidget*>(widget_.data()); }
     void apply() override {
@@ -201,17 +206,21 @@ public:
             scheduleHostPump();
         };
         connect(vbar_, &QScrollBar::valueChanged, this, [this, scroll](int v) {
-            if (updating_) return;
+            if (updating_ || !live()) return;
             bool live = control_.property("LiveScroll").toBoolean();
             if (live || !vbar_->isSliderDown()) scroll(v);
         });
         connect(vbar_, &QScrollBar::sliderReleased, this, [this, scroll] {
-            if (!control_.property("LiveScroll").toBoolean()) scroll(vbar_->value());
+            if (live() && !control_.property("LiveScroll").toBoolean()) scroll(vbar_->value());
         });
         setMouseTracking(true);
     }
-    dw::DataWindow* engine() const { return engineOf(control_); }
+    // The peer that owns this view; nothing is read once its model is gone.
+    const Peer* peer = nullptr;
+    bool live() const { return peer && peer->model(); }
+    dw::DataWindow* engine() const { return live() ? engineOf(control_) : nullptr; }
     void layoutBars() {
+        if (!live()) return;
         bool v = control_.property("VScrollBar").toBoolean();
         int bw = vbar_->sizeHint().width();
         vbar_->setGeometry(width() - bw - frame(), frame(), bw, height() - 2 * frame());
@@ -247,7 +256,7 @@ protected:
             paintLayout(p, *e, *def);
             p.restore();
         }
-        drawBorder(p, rect(), control_.property("Border").toBoolean() ? 5 : 0, palette());
+        if (live()) drawBorder(p, rect(), control_.property("Border").toBoolean() ? 5 : 0, palette());
     }
 
 private:
@@ -261,7 +270,7 @@ private:
                 String c = dw::evaluateProperty(b->attrs.textOr("color"), e, a.band == "detail" ? a.row : 0);
                 if (!c.empty() && !isTransparent(colorOf(c))) p.fillRect(toPixels(a.rect), toQColor(colorOf(c)));
             }
-        bool focused = control_.hasFocus();
+        bool focused = live() && control_.hasFocus();
         for (const dw::DrawItem& d : e.drawItems()) {
             QRect r = toPixels(d.rect);
             if (!isTransparent(static_cast<ui::Color>(d.background)))
@@ -325,7 +334,12 @@ private:
 
 class DataWindowPeer : public Peer {
 public:
-    DataWindowPeer(ui::DataWindowControl& c, QWidget* parent) : Peer(c, new DataWindowWidget(parent, c)) {}
+    DataWindowPeer(ui::DataWindowControl& c, QWidget* parent) : Peer(c, new DataWindowWidget(parent, c)) {
+        static_cast<DataWindowWidget*>(widget_.data())->peer = this;
+    }
+    ~DataWindowPeer() override {
+        if (widget_) static_cast<DataWindowWidget*>(widget_.data())->peer = nullptr;
+    }
     void apply() override {
         if (!model() || !widget_) return;
         applyCommon(true);
