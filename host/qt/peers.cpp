@@ -136,6 +136,15 @@ public:
             frame->move(r.topLeft());
         }
         frame->setVisible(w.visible());
+        if (!child && w.visible()) {
+            // WindowState: 0 normal, 1 maximized, 2 minimized.
+            int state = w.property("WindowState").toInteger();
+            Qt::WindowStates want = state == 1   ? Qt::WindowMaximized
+                                    : state == 2 ? Qt::WindowMinimized
+                                                 : Qt::WindowNoState;
+            if ((frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != want)
+                frame->setWindowState(want);
+        }
     }
 
 private:
@@ -294,9 +303,14 @@ public:
             cb->clear();
             cb->addItems(items);
         }
+        // An editable list shows the host's text; its edit takes no focus of its own.
+        bool editable = model()->property("AllowEdit").toBoolean();
+        if (cb->isEditable() != editable) {
+            cb->setEditable(editable);
+            if (QLineEdit* le = cb->lineEdit()) le->setFocusPolicy(Qt::NoFocus);
+        }
         cb->setCurrentIndex(list_.selectedIndex() - 1);
-        if (list_.selectedIndex() == 0 && !model()->text().empty() && cb->isEditable())
-            cb->setEditText(toQString(model()->text()));
+        if (editable && cb->currentText() != toQString(model()->text())) cb->setEditText(toQString(model()->text()));
     }
 
 private:
