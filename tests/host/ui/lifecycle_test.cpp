@@ -212,6 +212,45 @@ TEST_F(Lifecycle, TheApplicationEndsWithItsLastWindowOrWhenItsOpenLeavesNone) {
     EXPECT_TRUE(none.ended());
 }
 
+TEST_F(Lifecycle, HaltEndsWithoutWindowEventsHaltCloseClosesEveryWindowFirst) {
+    struct Case {
+        bool close;
+        Log windowEvents;
+    };
+    const Case cases[] = {
+        {false, {}},
+        // Their close events run; after the Halt nothing more does.
+        {true, {"w_other.close", "w_fix.closequery", "w_fix.close"}},
+    };
+    for (auto& cs : cases) {
+        SCOPED_TRACE(cs.close ? "HaltClose" : "Halt");
+        fixture::reset();
+        fixture::hooks()["a_fix.open"] = [](host::PowerObject&, host::Args&) {
+            ui::Open("w_fix");
+            ui::Open("w_other");
+            return Value();
+        };
+        bool close = cs.close;
+        fixture::hooks()["cb_ok.clicked"] = [close](host::PowerObject&, host::Args&) {
+            auto* app = host::Application::current();
+            close ? app->HaltClose() : app->Halt();
+            log().push_back("after halt");  // never reached: the scripts unwind
+            return Value();
+        };
+        host::testing::Driver app;
+        ASSERT_TRUE(app.start("a_fix"));
+        log().clear();
+        app.window("w_fix")->findControl("cb_ok")->triggerEvent("clicked");
+        EXPECT_TRUE(app.ended());
+        Log windowEvents;
+        for (auto& e : without(log(), "destructor"))
+            if (e.rfind("w_", 0) == 0) windowEvents.push_back(e);
+        EXPECT_EQ(windowEvents, cs.windowEvents);
+        EXPECT_EQ(std::count(log().begin(), log().end(), "after halt"), 0);
+        EXPECT_TRUE(ui::openWindows().empty());
+    }
+}
+
 TEST_F(Lifecycle, AFrontEndListenerSeesWindowsComeAndGo) {
     struct Listener : ui::WindowListener {
         Log seen;
