@@ -125,8 +125,8 @@ TEST_F(Lifecycle, AWindowClosingItselfInItsOpenEventIsGoneWhenOpenReturns) {
     for (auto& e : log())
         if (e.rfind("w_fix.", 0) == 0 || e.rfind("open", 0) == 0) own.push_back(e);
     // No activate, and no control takes the focus.
-    EXPECT_EQ(own, (Log{"w_fix.create", "w_fix.open", "w_fix.closequery", "w_fix.close", "open goes on",
-                        "w_fix.destroy"}));
+    EXPECT_EQ(own,
+              (Log{"w_fix.create", "w_fix.open", "w_fix.closequery", "w_fix.close", "open goes on", "w_fix.destroy"}));
     EXPECT_EQ(std::count(log().begin(), log().end(), "sle_1.getfocus"), 0);
 }
 
