@@ -1,0 +1,678 @@
+#include "rental/counter/w_rent.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "host/core/application.h"
+#include "host/core/builtins_date.h"
+#include "host/core/builtins_string.h"
+#include "host/sql/transaction.h"
+#include "host/ui/messagebox.h"
+#include "host/ui/window.h"
+#include "host/win32/profile.h"
+
+using host::Args;
+using host::ParamDef;
+using host::String;
+using host::Type;
+using host::Value;
+using host::ui::Icon;
+using host::ui::MessageBox;
+
+namespace {
+
+const char* const kCasual = "散租";
+const char* const kSavepoint = "w_rent_cb_1";
+
+template <class T>
+void font(T& c, const char* face, int16_t points) {
+    c.setProperty("FaceName", Value(String(face)));
+    c.setProperty("TextSize", Value(static_cast<int16_t>(-points)));
+    c.setProperty("CharSet", Value(int16_t{134}));
+}
+
+template <class T>
+std::shared_ptr<T> place(w_rent& w, const char* cls, const char* name, int32_t x, int32_t y, int32_t width,
+                         int32_t height, int16_t tab) {
+    auto c = w.createControl<T>(std::string("w_rent`") + cls, name);
+    c->move(x, y);
+    c->resize(width, height);
+    c->setTabOrder(tab);
+    return c;
+}
+
+host::Application* app() {
+    return host::Application::current();
+}
+String curdir() {
+    return app() ? app()->global("curdir").toString() : String();
+}
+String iniFile() {
+    return curdir() + "\\user.ini";
+}
+
+Value upperOf(const Value& v) {
+    return v.isNull() ? v : Value(host::Upper(v.toString()));
+}
+
+// The database's own words for a failed statement.
+void showDbError(host::sql::Transaction& sqlca) {
+    MessageBox("提示", sqlca.SQLErrText);
+}
+
+}  // namespace
+
+int32_t w_rent::create() {
+    setProperty("BackColor", Value(int32_t{15793151}));
+    const char* kai = "楷体_GB2312";
+    dw_rent = place<rental::CounterDw>(*this, "dw_rent", "dw_rent", 73, 644, 2907, 1128, 60);
+    dw_rent->setDataObject("d_rentinfo2");
+    sle_number = place<host::ui::SingleLineEdit>(*this, "sle_number", "sle_number", 869, 164, 658, 92, 0);
+    font(*sle_number, kai, 16);
+    st_3 = place<host::ui::StaticText>(*this, "st_3", "st_3", 1568, 168, 466, 80, 0);
+    st_3->setText("出租日期");
+    font(*st_3, kai, 14);
+    sle_date = place<host::ui::SingleLineEdit>(*this, "sle_date", "sle_date", 2048, 156, 658, 92, 0);
+    sle_date->setProperty("DisplayOnly", Value(true));
+    font(*sle_date, kai, 14);
+    cb_1 = place<host::ui::CommandButton>(*this, "cb_1", "cb_1", 2057, 1888, 425, 108, 80);
+    cb_1->setText("确定(&A)");
+    font(*cb_1, kai, 12);
+    cb_2 = place<host::ui::CommandButton>(*this, "cb_2", "cb_2", 2487, 1888, 425, 108, 110);
+    cb_2->setText("退出(&C)");
+    font(*cb_2, kai, 12);
+    st_2 = place<host::ui::StaticText>(*this, "st_2", "st_2", 379, 320, 526, 76, 0);
+    st_2->setText("所押物品  ");
+    font(*st_2, kai, 14);
+    ddlb_cashpledge =
+        place<host::ui::DropDownListBox>(*this, "ddlb_cashpledge", "ddlb_cashpledge", 869, 304, 649, 424, 10);
+    ddlb_cashpledge->setProperty("Sorted", Value(true));
+    ddlb_cashpledge->setProperty("AllowEdit", Value(false));
+    ddlb_cashpledge->setProperty("VScrollBar", Value(true));
+    font(*ddlb_cashpledge, kai, 12);
+    st_4 = place<host::ui::StaticText>(*this, "st_4", "st_4", 1586, 316, 398, 76, 0);
+    st_4->setText("数量");
+    font(*st_4, kai, 14);
+    sle_pawn = place<host::ui::SingleLineEdit>(*this, "sle_pawn", "sle_pawn", 2053, 304, 658, 92, 30);
+    font(*sle_pawn, kai, 16);
+    cb_reset = place<host::ui::CommandButton>(*this, "cb_reset", "cb_reset", 1627, 1888, 425, 108, 70);
+    cb_reset->setText("重置(&R)");
+    font(*cb_reset, kai, 12);
+    ddlb_use = place<host::ui::DropDownListBox>(*this, "ddlb_use", "ddlb_use", 379, 160, 430, 356, 20);
+    ddlb_use->setProperty("Sorted", Value(false));
+    ddlb_use->setProperty("AllowEdit", Value(false));
+    ddlb_use->AddItem(String("散租"));
+    ddlb_use->AddItem(String("卡号"));
+    font(*ddlb_use, kai, 12);
+    st_6 = place<host::ui::StaticText>(*this, "st_6", "st_6", 389, 468, 247, 76, 0);
+    st_6->setText("姓名");
+    font(*st_6, kai, 14);
+    st_7 = place<host::ui::StaticText>(*this, "st_7", "st_7", 1586, 464, 439, 76, 0);
+    st_7->setText("剩余数量");
+    font(*st_7, kai, 14);
+    sle_name = place<host::ui::SingleLineEdit>(*this, "sle_name", "sle_name", 873, 456, 654, 92, 40);
+    sle_name->setProperty("DisplayOnly", Value(true));
+    font(*sle_name, "Arial", 12);
+    sle_remain = place<host::ui::SingleLineEdit>(*this, "sle_remain", "sle_remain", 2048, 452, 663, 92, 50);
+    sle_remain->setProperty("DisplayOnly", Value(true));
+    font(*sle_remain, "Arial", 12);
+    sle_search = place<host::ui::SingleLineEdit>(*this, "sle_search", "sle_search", 78, 1892, 677, 100, 90);
+    font(*sle_search, "Arial", 12);
+    cb_search = place<host::ui::CommandButton>(*this, "cb_search", "cb_search", 768, 1888, 425, 108, 100);
+    cb_search->setText("搜索(&F)");
+    font(*cb_search, kai, 12);
+    st_1 = place<host::ui::StaticText>(*this, "st_1", "st_1", 78, 1796, 379, 88, 0);
+    st_1->setText("输入关键字");
+    font(*st_1, kai, 12);
+    cb_3 = place<host::ui::CommandButton>(*this, "cb_3", "cb_3", 1198, 1888, 425, 108, 100);
+    cb_3->setText("删除");
+    font(*cb_3, kai, 12);
+    return 0;
+}
+
+bool w_rent::casualMode() const {
+    return ddlb_use->text() == String(kCasual);
+}
+
+int32_t w_rent::open() {
+    rental::keep_one_window("wrent");
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    auto& dw = dw_rent->dw();
+    dw.setTransObject(&sqlca);
+    dw.retrieve();
+    sle_number->setEnabled(false);
+    ddlb_use->setText(kCasual);
+    String sequence = host::win32::ProfileString(iniFile(), "rent_number", "number", " ");
+    if (app()) app()->setGlobal("rent_sequence", Value(sequence));
+    sle_number->setText(sequence);
+    sle_date->setText(rental::todayText());
+    sle_pawn->setText("1");
+    for (int i = 0; i < 13; ++i) dw.insertRow(0);
+    sle_name->setEnabled(false);
+    sle_remain->setEnabled(false);
+
+    while (ddlb_cashpledge->TotalItems() > 0) ddlb_cashpledge->DeleteItem(1);
+    sqlca.declare("cur_cashpledge", "SELECT cashpledge FROM cashpledge");
+    if (sqlca.open("cur_cashpledge") != 0) {
+        showDbError(sqlca);
+        return 0;
+    }
+    for (;;) {
+        Value kind = Value::null(Type::String);
+        if (sqlca.fetch("cur_cashpledge", {&kind}) != 0) break;
+        if (kind.isNull() || kind.toString().empty()) continue;
+        ddlb_cashpledge->AddItem(kind.toString());
+    }
+    if (sqlca.SQLCode < 0) {
+        String text = sqlca.SQLErrText;
+        sqlca.close("cur_cashpledge");
+        MessageBox("提示", text);
+        return 0;
+    }
+    sqlca.close("cur_cashpledge");
+    return 0;
+}
+
+int32_t w_rent::close() {
+    rental::clear_window_flag("wrent");
+    return 0;
+}
+
+int32_t w_rent::dw_rent_itemchanged(int32_t row, const Value&, const String&) {
+    auto& dw = dw_rent->dw();
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    const long r = row;
+    Value serialBefore = upperOf(dw.getItemString(r, "cdid"));
+    dw.acceptText();
+    if (r > dw.rowCount()) return 0;
+    Value serial = upperOf(dw.getItemString(r, "cdid"));
+    Value name = dw.getItemString(r, "cdname");
+
+    if (!serialBefore.isNull() && !serial.isNull() && serialBefore.toString() == serial.toString()) {
+        // Only the name changed: the first disc of that name takes the row.
+        sqlca.declare("chazhao", "SELECT id FROM cdimformation WHERE cdname = :name");
+        if (sqlca.open("chazhao", {name}) != 0) {
+            showDbError(sqlca);
+            return 0;
+        }
+        Value found = serial;
+        int code = sqlca.fetch("chazhao", {&found});
+        String text = sqlca.SQLErrText;
+        sqlca.close("chazhao");
+        if (code < 0) {
+            MessageBox("提示", text);
+            return 0;
+        }
+        if (code == 0) serial = found;
+    }
+    serial = upperOf(serial);
+
+    Value cdname = Value::null(Type::String), cdsort = cdname, cdtype = cdname, cdorigin = cdname, cdactor = cdname,
+          cddirector = cdname;
+    Value cdnumber(int16_t{0}), rentnumber(int16_t{0});
+    Value cash = Value::null(Type::Decimal);
+    int code = sqlca.selectInto(
+        "SELECT cdname, cdsort, cdtype, cdorigin, cdactor, cddirector, cdnumber, rentnumber, cash "
+        "FROM cdimformation WHERE id = :id",
+        {serial}, {&cdname, &cdsort, &cdtype, &cdorigin, &cdactor, &cddirector, &cdnumber, &rentnumber, &cash});
+    if (code < 0) {
+        showDbError(sqlca);
+        return 0;
+    }
+    if (code == 100) {
+        MessageBox("提示", "对不起!没有这个编号的影碟!");
+        dw.deleteRow(r);
+        dw.insertRow(0);
+        return 0;
+    }
+    if (!cdnumber.isNull() && cdnumber.toInteger() < 1) {
+        MessageBox("提示", "对不起!此影碟已报废!");
+        dw.deleteRow(r);
+        return 0;
+    }
+    if (!rentnumber.isNull() && rentnumber.toInteger() < 1) {
+        MessageBox("提示", "对不起!此影碟已出租!");
+        dw.deleteRow(r);
+        return 0;
+    }
+    const long current = dw.getRow();
+    for (long i = 1; i <= dw.rowCount(); ++i) {
+        Value other = upperOf(dw.getItemString(i, "cdid"));
+        if (i != current && !other.isNull() && other.toString() == serial.toString()) {
+            MessageBox("提示", "对不起!你已经选择了!");
+            dw.deleteRow(r);
+            return 0;
+        }
+    }
+    dw.setItem(r, "cdid", serial);
+    dw.setItem(r, "cdname", cdname);
+    dw.setItem(r, "cdsort", cdsort);
+    dw.setItem(r, "cdtype", cdtype);
+    dw.setItem(r, "cdorigin", cdorigin);
+    dw.setItem(r, "cdactor", cdactor);
+    dw.setItem(r, "cddirector", cddirector);
+    dw.setItem(r, "cdcash", cash);
+    return 0;
+}
+
+int32_t w_rent::dw_rent_enterkeydown() {
+    auto& dw = dw_rent->dw();
+    if (dw.rowCount() == dw.getRow()) {
+        long r = dw.insertRow(0);
+        dw.setItem(r, "cdid", Value(String()));
+    }
+    return 0;
+}
+
+int32_t w_rent::sle_number_modified() {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    Value username = Value::null(Type::String);
+    Value carddate = Value::null(Type::Date), enddate = Value::null(Type::Date);
+    Value remain(int16_t{0});
+    int code = sqlca.selectInto("SELECT username, carddate, enddate, remainnumber FROM carduserinfo WHERE id = :id",
+                                {Value(sle_number->text())}, {&username, &carddate, &enddate, &remain});
+    if (code < 0) {
+        showDbError(sqlca);
+        return 0;
+    }
+    if (code == 100) {
+        MessageBox("提示", "对不起!没有这个卡号!");
+        return 0;
+    }
+    auto& dw = dw_rent->dw();
+    dw.retrieve();
+    for (int i = 0; i < 4; ++i) dw.insertRow(0);
+    sle_name->setText(username.isNull() ? String() : username.toString());
+    sle_remain->setText(remain.isNull() ? String() : remain.toString());
+    dw_rent->setFocus();
+    return 0;
+}
+
+int32_t w_rent::ddlb_use_selectionchanged() {
+    if (casualMode()) {
+        sle_number->setEnabled(false);
+        sle_name->setEnabled(false);
+        sle_remain->setEnabled(false);
+        triggerEvent("open");
+        ddlb_cashpledge->setEnabled(true);
+        sle_pawn->setEnabled(true);
+        ddlb_cashpledge->setFocus();
+    } else {
+        sle_number->setEnabled(true);
+        sle_number->setText("");
+        sle_name->setEnabled(true);
+        sle_remain->setEnabled(true);
+        ddlb_cashpledge->setEnabled(false);
+        sle_pawn->setEnabled(false);
+        sle_pawn->setText("");
+        sle_number->setFocus();
+    }
+    return 0;
+}
+
+int32_t w_rent::cb_reset_clicked() {
+    sle_number->setText("");
+    sle_remain->setText("");
+    sle_name->setText("");
+    sle_pawn->setText("");
+    triggerEvent("open");
+    return 0;
+}
+
+int32_t w_rent::cb_3_clicked() {
+    auto& dw = dw_rent->dw();
+    dw.deleteRow(dw.getRow());
+    dw.insertRow(0);
+    return 0;
+}
+
+int32_t w_rent::cb_2_clicked() {
+    host::sql::sqlca().rollback();
+    host::ui::Close(*this);
+    return 0;
+}
+
+int32_t w_rent::ddlb_cashpledge_keydown(int32_t key) {
+    if (key == 13) {
+        sle_pawn->setFocus();
+        sle_pawn->SelectText(1, static_cast<int32_t>(sle_pawn->text().size()));
+    }
+    return 0;
+}
+
+int32_t w_rent::sle_pawn_keydown(int32_t key) {
+    if (key == 13) dw_rent->setFocus();
+    return 0;
+}
+
+int32_t w_rent::cb_1_clicked() {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    auto& dw = dw_rent->dw();
+    const bool casual = casualMode();
+    const String card = sle_number->text();
+    Value remain = Value::null(Type::Integer);
+
+    // 2. The checks of the mode.
+    if (casual) {
+        if (ddlb_cashpledge->text().empty()) {
+            MessageBox("", "请选择抵押物品!");
+            return 0;
+        }
+        if (!rental::isNumberText(sle_pawn->text())) {
+            MessageBox("", "请正确填写数额!");
+            sle_pawn->setFocus();
+            return 0;
+        }
+    } else {
+        if (card.empty()) {
+            MessageBox("", "请填写卡号!");
+            return 0;
+        }
+        Value enddate = Value::null(Type::Date);
+        remain = Value(int16_t{0});
+        int code = sqlca.selectInto("SELECT enddate, remainnumber FROM carduserinfo WHERE id = :id", {Value(card)},
+                                    {&enddate, &remain});
+        if (code < 0) {
+            showDbError(sqlca);
+            return 0;
+        }
+        if (code == 100) {
+            MessageBox("提示", "对不起!卡号不对!");
+            return 0;
+        }
+        if (!enddate.isNull() && host::DaysAfter(host::Today(), enddate.toDate()) < 0) {
+            MessageBox("提示", "对不起!此卡已过期!");
+            return 0;
+        }
+        if (!remain.isNull() && remain.toInteger() < 1) {
+            MessageBox("提示", "对不起!此卡已不能租借!");
+            return 0;
+        }
+        Value out(int32_t{0});
+        code = sqlca.selectInto("SELECT count(*) FROM cdrentinfo WHERE cdrentmethod = :card", {Value(card)}, {&out});
+        if (code < 0) {
+            showDbError(sqlca);
+            return 0;
+        }
+        if (out.toLong() > 0 &&
+            MessageBox("提示", "此卡已租借别的碟,是否继续租?", Icon::Exclamation, host::ui::Buttons::OKCancel, 2) != 1)
+            return 0;
+    }
+
+    // 3. Tidy the grid: empty rows go, then every repeated serial after its first row.
+    for (bool again = true; again;) {
+        again = false;
+        for (long i = 1; i <= dw.rowCount(); ++i) {
+            if (dw.getItemString(i, "cdname").isNull()) {
+                dw.deleteRow(i);
+                again = true;
+                break;
+            }
+        }
+    }
+    if (dw.rowCount() == 0) {
+        MessageBox("", "对不起,您没有租碟!");
+        dw.insertRow(0);
+        return 0;
+    }
+    std::set<long> marked;
+    for (long i = 1; i <= dw.rowCount(); ++i) {
+        Value a = dw.getItemString(i, "cdid");
+        for (long j = i + 1; j <= dw.rowCount(); ++j) {
+            Value b = dw.getItemString(j, "cdid");
+            if (b.isNull()) continue;
+            if (b.toString().empty() || (!a.isNull() && a.toString() == b.toString())) marked.insert(j);
+        }
+    }
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it) dw.deleteRow(*it);
+
+    // 4. A card rents no more discs than it has rentals left.
+    if (!casual && !remain.isNull() && remain.toInteger() < dw.rowCount()) {
+        MessageBox("提示", String("此卡只能租") + String(std::to_string(remain.toInteger())) + "张碟");
+        return 0;
+    }
+
+    // 5-7. Write, advance the sequence, commit.
+    if (!recordRental(casual, card)) return 0;
+
+    // 8. Ready for the next customer.
+    triggerEvent("open");
+    ddlb_cashpledge->setText("");
+    if (!casual) {
+        sle_name->setText("");
+        sle_remain->setText("");
+    }
+    return 0;
+}
+
+bool w_rent::recordRental(bool casual, const String& card) {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    auto& dw = dw_rent->dw();
+    const long n = dw.rowCount();
+    const Value date(host::DateOf(sle_date->text()));
+
+    if (sqlca.savepoint(kSavepoint) != 0) {
+        showDbError(sqlca);
+        return false;
+    }
+    // Undoes this rental's statements only and says why.
+    auto fail = [&](String why) {
+        sqlca.rollbackTo(kSavepoint);
+        sqlca.release(kSavepoint);
+        MessageBox("提示", why);
+        return false;
+    };
+    auto takeOffShelf = [&](const Value& serial) -> std::optional<String> {
+        // Relative, and never below zero: a copy must be on the shelf.
+        if (sqlca.execute("UPDATE cdimformation SET rentnumber = rentnumber - 1, totalnumber = totalnumber + 1 "
+                          "WHERE id = :id AND rentnumber > 0",
+                          {serial}) < 0)
+            return sqlca.SQLErrText;
+        if (sqlca.SQLNRows != 1) return String("对不起!影碟") + serial.toString() + "已不在架上,本次出租没有保存!";
+        return std::nullopt;
+    };
+
+    if (casual) {
+        const Value number(host::Long(sle_number->text()));
+        const Value pawn(host::Dec(sle_pawn->text()));
+        const Value pledge(ddlb_cashpledge->text());
+        for (long r = 1; r <= n; ++r) {
+            Value serial = dw.getItemString(r, "cdid");
+            if (sqlca.execute("INSERT INTO cdrentinfo (rentnumber, cdcash, id, cdrentmethod, rentdate, cashpledge, "
+                              "cdrentname) VALUES (:n, :cash, :id, '0', :d, :pledge, :name)",
+                              {number, pawn, serial, date, pledge, dw.getItemString(r, "cdname")}) != 0)
+                return fail(sqlca.SQLErrText);
+            if (auto why = takeOffShelf(serial)) return fail(*why);
+        }
+        // The next number is taken before the rental is final: a failure
+        // from here on may skip a number but never hands one out twice.
+        const String next(std::to_string(host::Long(app() ? app()->global("rent_sequence").toString() : String()) + 1));
+        if (host::win32::SetProfileString(iniFile(), "rent_number", "number", next) != 1)
+            return fail("对不起!无法写入user.ini中的租借号,本次出租没有保存!");
+        if (app()) app()->setGlobal("rent_sequence", Value(next));
+    } else {
+        for (long r = 1; r <= n; ++r) {
+            Value serial = dw.getItemString(r, "cdid");
+            Value count(int32_t{0});
+            if (sqlca.selectInto("SELECT count(*) FROM cdrentinfo WHERE cdrentmethod <> '0'", {}, {&count}) != 0)
+                return fail(sqlca.SQLErrText);
+            Value pledge = Value::null(Type::String);
+            Value money = Value::null(Type::Decimal);
+            int code = sqlca.selectInto("SELECT cashpledge, money FROM carduserinfo WHERE id = :id", {Value(card)},
+                                        {&pledge, &money});
+            if (code < 0) return fail(sqlca.SQLErrText);
+            if (code == 100) return fail(String("对不起!卡号不对!"));
+            if (sqlca.execute("INSERT INTO cdrentinfo (rentnumber, cdcash, id, cdrentmethod, rentdate, cashpledge, "
+                              "cdrentname) VALUES (:n, :cash, :id, :card, :d, :pledge, :name)",
+                              {Value(static_cast<int16_t>(count.toLong() + 1)), money, serial, Value(card), date,
+                               pledge, dw.getItemString(r, "cdname")}) != 0)
+                return fail(sqlca.SQLErrText);
+            if (auto why = takeOffShelf(serial)) return fail(*why);
+        }
+        if (sqlca.execute("UPDATE carduserinfo SET remainnumber = remainnumber - :n WHERE id = :id",
+                          {Value(static_cast<int32_t>(n)), Value(card)}) < 0)
+            return fail(sqlca.SQLErrText);
+        if (sqlca.SQLNRows != 1) return fail(String("对不起!卡号不对!"));
+    }
+    sqlca.release(kSavepoint);
+    if (sqlca.commit() != 0) {
+        String why = sqlca.SQLErrText;
+        sqlca.rollback();
+        MessageBox("提示", why);
+        return false;
+    }
+    return true;
+}
+
+int32_t w_rent::cb_search_clicked() {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    auto& dw = dw_rent->dw();
+    const String keyword = sle_search->text();
+    if (keyword.empty()) {
+        MessageBox("提示", "请输入关键字");
+        return 0;
+    }
+    dw_rent->values().clear();
+    sqlca.declare("search",
+                  "SELECT id, cdname, cdsort, cdtype, cdorigin, cdactor, cddirector, cash, cdnumber, rentnumber "
+                  "FROM cdimformation WHERE cdname LIKE :p OR daima LIKE :p");
+    const Value pattern(String("%") + keyword + "%");
+    if (sqlca.open("search", {pattern}) != 0) {
+        showDbError(sqlca);
+        return 0;
+    }
+    struct Match {
+        Value id, name, sort, type, origin, actor, director, cash, cdnumber, rentnumber;
+    };
+    std::vector<Match> matches;
+    for (;;) {
+        Match m{Value::null(Type::String), Value::null(Type::String),  Value::null(Type::String),
+                Value::null(Type::String), Value::null(Type::String),  Value::null(Type::String),
+                Value::null(Type::String), Value::null(Type::Decimal), Value(int16_t{0}),
+                Value(int16_t{0})};
+        if (sqlca.fetch("search", {&m.id, &m.name, &m.sort, &m.type, &m.origin, &m.actor, &m.director, &m.cash,
+                                   &m.cdnumber, &m.rentnumber}) != 0)
+            break;
+        matches.push_back(std::move(m));
+    }
+    const int32_t last = sqlca.SQLCode;
+    const String lastText = sqlca.SQLErrText;
+    sqlca.close("search");
+    if (last < 0) {
+        MessageBox("提示", lastText);
+        return 0;
+    }
+    if (matches.empty()) {
+        MessageBox("提示", "对不起!没有符合条件的影碟!");
+        return 0;
+    }
+    long jishuqi = 2;
+    for (const Match& m : matches) {
+        String shown = m.name.isNull() ? String() : m.name.toString();
+        dw_rent->values().setValue(jishuqi++, shown, shown);
+    }
+    const long r = dw.getRow();
+    if (r < 1) return 0;
+    const Match& first = matches.front();
+    // A disc placed by the search passes the same shelf checks as a typed one.
+    if (!first.cdnumber.isNull() && first.cdnumber.toInteger() < 1) {
+        MessageBox("提示", "对不起!此影碟已报废!");
+        return 0;
+    }
+    if (!first.rentnumber.isNull() && first.rentnumber.toInteger() < 1) {
+        MessageBox("提示", "对不起!此影碟已出租!");
+        return 0;
+    }
+    dw.setItem(r, "cdname", first.name);
+    dw.setItem(r, "cdid", first.id);
+    dw.setItem(r, "cdsort", first.sort);
+    dw.setItem(r, "cdtype", first.type);
+    dw.setItem(r, "cdorigin", first.origin);
+    dw.setItem(r, "cdactor", first.actor);
+    dw.setItem(r, "cddirector", first.director);
+    dw.setItem(r, "cdcash", first.cash);
+    dw.acceptText();
+    return 0;
+}
+
+namespace {
+using host::ClassBuilder;
+using host::ui::CommandButton;
+using rental::onWindow;
+
+host::Value itemchanged(host::PowerObject& self, host::Args& a) {
+    auto* w = dynamic_cast<w_rent*>(static_cast<rental::CounterDw&>(self).window());
+    if (!w) return Value(int32_t{0});
+    return Value(w->dw_rent_itemchanged(a.at(0).toLong(), a.at(1), a.at(2).toString()));
+}
+
+template <int32_t (w_rent::*Fn)(int32_t)>
+host::Value keydown(host::PowerObject& self, host::Args& a) {
+    auto* w = dynamic_cast<w_rent*>(static_cast<host::ui::Control&>(self).window());
+    if (!w) return Value(int32_t{0});
+    return Value((w->*Fn)(a.empty() ? 0 : a.at(0).toLong()));
+}
+}  // namespace
+
+HOST_REGISTER_CLASS_AS(rental::CounterDw, "w_rent`dw_rent", "datawindow", [](ClassBuilder<rental::CounterDw>& c) {
+    c.event("itemchanged",
+            {ParamDef{Type::Long}, ParamDef{Type::Object, false, Type::Any, "dwobject"}, ParamDef{Type::String}},
+            itemchanged)
+        .returns(Type::Long);
+    c.event("enterkeydown", {}, onWindow<w_rent, &w_rent::dw_rent_enterkeydown>)
+        .returns(Type::Long)
+        .boundTo("pbm_dwnprocessenter");
+});
+HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_rent`sle_number", "singlelineedit",
+                       [](ClassBuilder<host::ui::SingleLineEdit>& c) {
+                           c.event("modified", {}, onWindow<w_rent, &w_rent::sle_number_modified>);
+                       });
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_rent`st_3", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_rent`sle_date", "singlelineedit", nullptr);
+HOST_REGISTER_CLASS_AS(CommandButton, "w_rent`cb_1", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_rent, &w_rent::cb_1_clicked>);
+});
+HOST_REGISTER_CLASS_AS(CommandButton, "w_rent`cb_2", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_rent, &w_rent::cb_2_clicked>);
+});
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_rent`st_2", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::DropDownListBox, "w_rent`ddlb_cashpledge", "dropdownlistbox",
+                       [](ClassBuilder<host::ui::DropDownListBox>& c) {
+                           c.event("keydown", {ParamDef{Type::Long}, ParamDef{Type::ULong}},
+                                   keydown<&w_rent::ddlb_cashpledge_keydown>)
+                               .boundTo("pbm_keydown");
+                       });
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_rent`st_4", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_rent`sle_pawn", "singlelineedit",
+                       [](ClassBuilder<host::ui::SingleLineEdit>& c) {
+                           c.event("keydown", {ParamDef{Type::Long}, ParamDef{Type::ULong}},
+                                   keydown<&w_rent::sle_pawn_keydown>)
+                               .boundTo("pbm_keydown");
+                       });
+HOST_REGISTER_CLASS_AS(CommandButton, "w_rent`cb_reset", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_rent, &w_rent::cb_reset_clicked>);
+});
+HOST_REGISTER_CLASS_AS(host::ui::DropDownListBox, "w_rent`ddlb_use", "dropdownlistbox",
+                       [](ClassBuilder<host::ui::DropDownListBox>& c) {
+                           c.event("selectionchanged", {ParamDef{Type::Integer}},
+                                   onWindow<w_rent, &w_rent::ddlb_use_selectionchanged>);
+                       });
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_rent`st_6", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_rent`st_7", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_rent`sle_name", "singlelineedit", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_rent`sle_remain", "singlelineedit", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_rent`sle_search", "singlelineedit", nullptr);
+HOST_REGISTER_CLASS_AS(CommandButton, "w_rent`cb_search", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_rent, &w_rent::cb_search_clicked>);
+});
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_rent`st_1", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(CommandButton, "w_rent`cb_3", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_rent, &w_rent::cb_3_clicked>);
+});
+
+HOST_REGISTER_CLASS(w_rent, "w_mother", [](host::ClassBuilder<w_rent>& c) {
+    c.event("create", &w_rent::create);
+    c.event("open", &w_rent::open);
+    c.event("close", &w_rent::close);
+});

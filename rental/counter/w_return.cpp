@@ -1,0 +1,411 @@
+#include "rental/counter/w_return.h"
+
+#include <cmath>
+#include <string>
+
+#include "host/core/builtins_date.h"
+#include "host/core/builtins_string.h"
+#include "host/sql/transaction.h"
+#include "host/ui/input.h"
+#include "host/ui/messagebox.h"
+#include "host/ui/window.h"
+#include "rental/shell/music.h"
+
+using host::ParamDef;
+using host::String;
+using host::Type;
+using host::Value;
+using host::ui::MessageBox;
+
+namespace {
+
+const char* const kButtonSavepoint = "w_return_button";
+const char* const kRowSavepoint = "w_return_row";
+
+template <class T>
+std::shared_ptr<T> place(w_return& w, const char* name, int32_t x, int32_t y, int32_t width, int32_t height,
+                         int16_t tab, const char* text = nullptr, int16_t points = 12) {
+    auto c = w.createControl<T>(std::string("w_return`") + name, name);
+    c->move(x, y);
+    c->resize(width, height);
+    c->setTabOrder(tab);
+    if (text) c->setText(text);
+    c->setProperty("FaceName", Value(String("楷体_GB2312")));
+    c->setProperty("TextSize", Value(static_cast<int16_t>(-points)));
+    c->setProperty("CharSet", Value(int16_t{134}));
+    return c;
+}
+
+// The lookup state lives in the application's globals.
+music* globals() {
+    return rental::app();
+}
+
+}  // namespace
+
+int32_t w_return::create() {
+    setProperty("BackColor", Value(int32_t{15793151}));
+    st_1 = place<host::ui::StaticText>(*this, "st_1", 155, 72, 247, 76, 0, "还碟", 14);
+    st_1->setEnabled(false);
+    st_1->setProperty("BackColor", Value(int32_t{15793151}));
+    st_3 = place<host::ui::StaticText>(*this, "st_3", 1742, 216, 366, 76, 0, "归还日期", 14);
+    st_3->setEnabled(false);
+    st_3->setProperty("BackColor", Value(int32_t{15793151}));
+    dw_return = place<rental::CounterDw>(*this, "dw_return", 187, 384, 2638, 1356, 30);
+    dw_return->setDataObject("d_returncd");
+    dw_return->setProperty("VScrollBar", Value(true));
+    dw_return->setProperty("LiveScroll", Value(true));
+    cb_1 = place<host::ui::CommandButton>(*this, "cb_1", 1792, 1852, 558, 108, 40, "全部归还(&A)");
+    cb_2 = place<host::ui::CommandButton>(*this, "cb_2", 2359, 1852, 558, 108, 50, "退出(&Q)");
+    sle_card = place<host::ui::SingleLineEdit>(*this, "sle_card", 759, 212, 599, 92, 20);
+    sle_card->setProperty("BackColor", Value(int32_t{16777215}));
+    sle_card->setProperty("AutoHScroll", Value(false));
+    sle_date = place<host::ui::SingleLineEdit>(*this, "sle_date", 2167, 212, 581, 92, 0, nullptr, 14);
+    sle_date->setProperty("DisplayOnly", Value(true));
+    st_prompt = place<host::ui::StaticText>(*this, "st_prompt", 238, 1768, 2565, 76, 0);
+    st_prompt->setEnabled(false);
+    st_prompt->setProperty("BackColor", Value(int32_t{15793151}));
+    ddlb_user = place<host::ui::DropDownListBox>(*this, "ddlb_user", 283, 208, 389, 268, 10);
+    ddlb_user->setProperty("Sorted", Value(true));
+    ddlb_user->setProperty("AllowEdit", Value(false));
+    ddlb_user->AddItem(String("散租"));
+    ddlb_user->AddItem(String("卡号"));
+    cb_next = place<host::ui::CommandButton>(*this, "cb_next", 1225, 1852, 558, 108, 70, "下一个(&M)");
+    cb_pre = place<host::ui::CommandButton>(*this, "cb_pre", 658, 1852, 558, 108, 80, "上一个(&N)");
+    cb_returnalone = place<host::ui::CommandButton>(*this, "cb_returnalone", 91, 1852, 558, 108, 60, "单独归还(&D)");
+    cb_3 = place<host::ui::CommandButton>(*this, "cb_3", 1399, 212, 247, 96, 30, "确定");
+    return 0;
+}
+
+int32_t w_return::open() {
+    rental::keep_one_window("wreturn");
+    dw_return->dw().setTransObject(&host::sql::sqlca());
+    ddlb_user->setText("散租");
+    sle_card->setFocus();
+    cb_pre->setEnabled(false);
+    cb_next->setEnabled(false);
+    return 0;
+}
+
+int32_t w_return::close() {
+    rental::clear_window_flag("wreturn");
+    return 0;
+}
+
+int32_t w_return::sle_date_constructor() {
+    sle_date->setText(rental::todayText());
+    return 0;
+}
+
+int32_t w_return::sle_card_keydown(int32_t) {
+    if (host::ui::KeyDown(host::ui::key::Enter)) lookup();
+    return 0;
+}
+
+int32_t w_return::cb_3_clicked() {
+    lookup();
+    return 0;
+}
+
+void w_return::lookup() {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    music* gp = globals();
+    if (!gp) return;
+    music& g = *gp;
+    auto& dw = dw_return->dw();
+    if (ddlb_user->text() == String("卡号")) {
+        const String card = sle_card->text();
+        g.cd_samecount = 0;
+        g.cd_usernumber = 1;
+        Value count(int16_t{0});
+        if (sqlca.selectInto("SELECT count(*) FROM cdrentinfo WHERE cdrentmethod = :card", {Value(card)}, {&count}) <
+            0) {
+            MessageBox("提示", sqlca.SQLErrText);
+            return;
+        }
+        g.cd_samecount = count.toInteger();
+        if (g.cd_samecount == 0) {
+            MessageBox("提示", "您没有租碟");
+            dw.reset();
+            return;
+        }
+        cb_next->setEnabled(false);
+        cb_pre->setEnabled(false);
+        // The card number is quoted, so that no character of it changes the filter.
+        dw.setFilter(String("cdrentmethod=") + rental::expressionLiteral(card));
+        dw.filter();
+        dw.retrieve();
+        return;
+    }
+
+    const String serial = host::Trim(sle_card->text());
+    g.cd_samecount = 0;
+    g.cd_usernumber = 1;
+    Value count(int16_t{0});
+    if (sqlca.selectInto("SELECT count(*) FROM cdrentinfo WHERE id = :id AND cdrentmethod = :m",
+                         {Value(serial), Value(String("0"))}, {&count}) < 0) {
+        MessageBox("提示", sqlca.SQLErrText);
+        return;
+    }
+    g.cd_samecount = count.toInteger();
+    if (g.cd_samecount == 0) {
+        MessageBox("提示", "这张碟没有出租");
+        return;
+    }
+    if (g.cd_samecount == 1) {
+        cb_next->setEnabled(false);
+        cb_pre->setEnabled(false);
+    } else {
+        cb_next->setEnabled(true);
+        cb_pre->setEnabled(false);
+    }
+    sqlca.declare("cd_rent", "SELECT cdrentinfo.rentnumber FROM cdrentinfo WHERE id = :id AND cdrentmethod = :m");
+    long position = 1;
+    if (sqlca.open("cd_rent", {Value(serial), Value(String("0"))}) == 0) {
+        for (;;) {
+            Value number = Value::null(Type::String);
+            if (sqlca.fetch("cd_rent", {&number}) != 0) break;
+            g.cd_samenumber.elementForWrite(position++) = number.isNull() ? Value(String()) : number;
+        }
+    }
+    if (sqlca.SQLCode < 0) {
+        String text = sqlca.SQLErrText;
+        sqlca.close("cd_rent");
+        MessageBox("提示", text);
+        return;
+    }
+    sqlca.close("cd_rent");
+    // Rows may have changed between the count and the cursor: step only through what was collected.
+    if (position - 1 < g.cd_samecount) {
+        g.cd_samecount = static_cast<int16_t>(position - 1);
+        if (g.cd_samecount < 2) cb_next->setEnabled(false);
+        if (g.cd_samecount == 0) return;
+    }
+    showRental(1);
+}
+
+void w_return::showRental(int index) {
+    music* gp = globals();
+    if (!gp) return;
+    music& g = *gp;
+    const Value* number = g.cd_samenumber.element(index);
+    String n = number ? number->toString() : String();
+    String expr = n.empty() || !host::IsNumber(n) ? String("isnull(rentnumber)") : String("rentnumber=") + n;
+    auto& dw = dw_return->dw();
+    dw.setFilter(expr + " and cdrentmethod='0'");
+    dw.filter();
+    dw.retrieve();
+}
+
+int32_t w_return::cb_next_clicked() {
+    music* gp = globals();
+    if (!gp) return 0;
+    music& g = *gp;
+    // Within the rentals the last lookup found, never past either end.
+    if (g.cd_usernumber >= g.cd_samecount || g.cd_usernumber >= g.cd_samenumber.upperBound()) return 0;
+    ++g.cd_usernumber;
+    showRental(g.cd_usernumber);
+    cb_pre->setEnabled(true);
+    if (g.cd_usernumber == g.cd_samecount) cb_next->setEnabled(false);
+    return 0;
+}
+
+int32_t w_return::cb_pre_clicked() {
+    music* gp = globals();
+    if (!gp) return 0;
+    music& g = *gp;
+    if (g.cd_usernumber <= 1 || g.cd_samecount == 0) return 0;
+    --g.cd_usernumber;
+    showRental(g.cd_usernumber);
+    cb_next->setEnabled(true);
+    if (g.cd_usernumber == 1) cb_pre->setEnabled(false);
+    return 0;
+}
+
+int32_t w_return::ddlb_user_selectionchanged() {
+    sle_card->setText("");
+    if (ddlb_user->text() == String("卡号")) {
+        cb_next->setEnabled(false);
+        cb_pre->setEnabled(false);
+    }
+    dw_return->dw().reset();
+    sle_card->setFocus();
+    return 0;
+}
+
+int32_t w_return::cb_2_clicked() {
+    host::ui::Close(*this);
+    return 0;
+}
+
+w_return::Returned w_return::returnRow(long row, String& why) {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    auto& dw = dw_return->dw();
+    const Value cd_id = dw.getItemString(row, "id");
+    const Value cd_rentmethod = dw.getItemString(row, "cdrentmethod");
+    const Value cd_rentdate = dw.getItemDate(row, "rentdate");
+    const Value cd_rentuser = dw.getItem(row, "rentnumber");
+    const Value cd_cashpledge = dw.getItemString(row, "cashpledge");
+    const Value cdcash = dw.getItem(row, "cdcash");
+    const Value cd_rentnumber =
+        cdcash.isNull() ? Value::null(Type::Integer) : Value(static_cast<int16_t>(std::trunc(cdcash.toDouble())));
+    const Value cd_returndate(host::DateOf(sle_date->text()));
+    const Value cd_returnname = dw.getItemString(row, "cdrentname");
+    const Value rowId = dw.getItem(row, "row_id");
+
+    if (sqlca.savepoint(kRowSavepoint) != 0) {
+        why = sqlca.SQLErrText;
+        return Returned::Failed;
+    }
+    auto failed = [&]() {
+        why = sqlca.SQLErrText;
+        sqlca.rollbackTo(kRowSavepoint);
+        sqlca.release(kRowSavepoint);
+        return Returned::Failed;
+    };
+    // The rent price now; a disc no longer in the catalogue earns nothing.
+    Value cd_money = Value::null(Type::Decimal);
+    int code = sqlca.selectInto("SELECT cash FROM cdimformation WHERE id = :id", {cd_id}, {&cd_money});
+    if (code < 0) return failed();
+    if (code == 100) cd_money = Value(host::Dec("0"));
+    if (sqlca.execute("INSERT INTO cdreturn (id, cdrentmethod, rentdate, rentuser, cashpledge, rentnumber, "
+                      "returndate, returnname, money) VALUES (:id, :m, :rd, :ru, :cp, :rn, :ret, :name, :money)",
+                      {cd_id, cd_rentmethod, cd_rentdate, cd_rentuser, cd_cashpledge, cd_rentnumber, cd_returndate,
+                       cd_returnname, cd_money}) != 0)
+        return failed();
+    if (sqlca.execute("UPDATE cdimformation SET rentnumber = rentnumber + 1 WHERE id = :id", {cd_id}) < 0)
+        return failed();
+    // Exactly the listed open rental: its row, still holding what the list shows.
+    if (sqlca.execute("DELETE FROM cdrentinfo WHERE rowid = :rid AND id = :id AND rentnumber = :n AND "
+                      "cdrentmethod = :m",
+                      {rowId, cd_id, cd_rentuser, cd_rentmethod}) < 0)
+        return failed();
+    if (sqlca.SQLNRows != 1) {
+        sqlca.rollbackTo(kRowSavepoint);
+        sqlca.release(kRowSavepoint);
+        why = String("对不起!影碟") + (cd_id.isNull() ? String() : cd_id.toString()) + "已经归还,不能再还!";
+        return Returned::Gone;
+    }
+    sqlca.release(kRowSavepoint);
+    return Returned::Done;
+}
+
+int32_t w_return::cb_1_clicked() {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    auto& dw = dw_return->dw();
+    if (dw.rowCount() == 0) {
+        MessageBox("提示", "您没有选择!");
+        dw.reset();
+        return 0;
+    }
+    if (sqlca.savepoint(kButtonSavepoint) != 0) {
+        MessageBox("提示", sqlca.SQLErrText);
+        return 0;
+    }
+    for (long row = 1; row <= dw.rowCount(); ++row) {
+        String why;
+        Returned r = returnRow(row, why);
+        if (r == Returned::Gone) {
+            MessageBox("提示", why);
+        } else if (r == Returned::Failed) {
+            // Nothing of this button's returns stays.
+            sqlca.rollbackTo(kButtonSavepoint);
+            sqlca.release(kButtonSavepoint);
+            MessageBox("提示", why);
+            return 0;
+        }
+    }
+    sqlca.release(kButtonSavepoint);
+    if (sqlca.commit() != 0) {
+        String why = sqlca.SQLErrText;
+        sqlca.rollback();
+        MessageBox("提示", why);
+        return 0;
+    }
+    dw.retrieve();
+    sle_card->setText("");
+    return 0;
+}
+
+int32_t w_return::cb_returnalone_clicked() {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    auto& dw = dw_return->dw();
+    if (dw.rowCount() == 0) {
+        MessageBox("提示", "您没有选择!");
+        dw.reset();
+        return 0;
+    }
+    const long row = dw.getRow();
+    if (row < 1) return 0;
+    String why;
+    Returned r = returnRow(row, why);
+    if (r == Returned::Failed) {
+        MessageBox("提示", why);
+        return 0;
+    }
+    if (r == Returned::Gone) {
+        MessageBox("提示", why);
+    } else if (sqlca.commit() != 0) {
+        why = sqlca.SQLErrText;
+        sqlca.rollback();
+        MessageBox("提示", why);
+        return 0;
+    }
+    dw.deleteRow(row);
+    return 0;
+}
+
+namespace {
+using host::ClassBuilder;
+using host::ui::CommandButton;
+using rental::onWindow;
+
+host::Value cardKeydown(host::PowerObject& self, host::Args& a) {
+    auto* w = dynamic_cast<w_return*>(static_cast<host::ui::Control&>(self).window());
+    if (!w) return Value(int32_t{0});
+    return Value(w->sle_card_keydown(a.empty() ? 0 : a.at(0).toLong()));
+}
+}  // namespace
+
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_return`st_1", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_return`st_3", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(rental::CounterDw, "w_return`dw_return", "datawindow", nullptr);
+HOST_REGISTER_CLASS_AS(CommandButton, "w_return`cb_1", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_return, &w_return::cb_1_clicked>);
+});
+HOST_REGISTER_CLASS_AS(CommandButton, "w_return`cb_2", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_return, &w_return::cb_2_clicked>);
+});
+HOST_REGISTER_CLASS_AS(
+    host::ui::SingleLineEdit, "w_return`sle_card", "singlelineedit", [](ClassBuilder<host::ui::SingleLineEdit>& c) {
+        c.event("keydown", {ParamDef{Type::Long}, ParamDef{Type::ULong}}, cardKeydown).boundTo("pbm_keydown");
+        c.event("modified", {}, host::Script{});
+    });
+HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_return`sle_date", "singlelineedit",
+                       [](ClassBuilder<host::ui::SingleLineEdit>& c) {
+                           c.event("constructor", {}, onWindow<w_return, &w_return::sle_date_constructor>);
+                       });
+HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_return`st_prompt", "statictext", nullptr);
+HOST_REGISTER_CLASS_AS(host::ui::DropDownListBox, "w_return`ddlb_user", "dropdownlistbox",
+                       [](ClassBuilder<host::ui::DropDownListBox>& c) {
+                           c.event("selectionchanged", {ParamDef{Type::Integer}},
+                                   onWindow<w_return, &w_return::ddlb_user_selectionchanged>);
+                       });
+HOST_REGISTER_CLASS_AS(CommandButton, "w_return`cb_next", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_return, &w_return::cb_next_clicked>);
+});
+HOST_REGISTER_CLASS_AS(CommandButton, "w_return`cb_pre", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_return, &w_return::cb_pre_clicked>);
+});
+HOST_REGISTER_CLASS_AS(CommandButton, "w_return`cb_returnalone", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_return, &w_return::cb_returnalone_clicked>);
+});
+HOST_REGISTER_CLASS_AS(CommandButton, "w_return`cb_3", "commandbutton", [](ClassBuilder<CommandButton>& c) {
+    c.event("clicked", {}, onWindow<w_return, &w_return::cb_3_clicked>);
+});
+
+HOST_REGISTER_CLASS(w_return, "w_mother", [](host::ClassBuilder<w_return>& c) {
+    c.event("create", &w_return::create);
+    c.event("open", &w_return::open);
+    c.event("close", &w_return::close);
+});
