@@ -26,6 +26,7 @@ struct ColumnSpec {
     std::string name;          // the name scripts use, matched without regard to case
     Type type = Type::String;  // String, Long, Double, Decimal, Date, DateTime or Time
     int length = 0;            // char(n): most bytes the column takes (0: no limit)
+    int scale = -1;            // decimal(n): places kept (-1: as given)
     int tabOrder = 0;          // 0: the Tab key and the pointer skip the column
     std::string dbName;        // the column in the database ("table.column"); empty: none
     bool updatable = false;    // written by Update
@@ -55,13 +56,21 @@ Value toColumnValue(const ColumnSpec& c, const Value& v);
 
 struct Row {
     std::vector<Value> values;
-    std::vector<Value> originals;   // as retrieved, or as after the last successful update
+    // As retrieved, or as after the last successful update; kept only once
+    // an item changed (empty: the same as `values`, or null for a new row).
+    std::vector<Value> originals;
     std::vector<uint8_t> modified;  // DataModified! per item
     bool isNew = false;             // inserted here, not retrieved
     bool rowModified = false;       // New! -> NewModified!, NotModified! -> DataModified!
     uint64_t id = 0;                // unique within the DataWindow, survives moves between buffers
     int64_t rowid = 0;              // SQLite's rowid where the update table has no key
     bool hasRowid = false;
+
+    const Value& original(std::size_t i) const {
+        static const Value none;
+        if (!originals.empty()) return originals[i];
+        return isNew ? none : values[i];
+    }
 
     ItemStatus status() const {
         if (isNew) return rowModified ? ItemStatus::NewModified : ItemStatus::New;

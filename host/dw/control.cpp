@@ -76,7 +76,9 @@ bool DataWindowControl::enterKey() {
 }
 
 bool DataWindowControl::tabKey(bool backwards) {
-    // Tab moves within the DataWindow, wrapping from row to row.
+    // Tab moves within the DataWindow, wrapping from row to row; with
+    // nothing to edit it moves on to the next control.
+    if (getRow() < 1 || tabColumns().empty()) return false;
     keyTab(backwards);
     return true;
 }
@@ -98,6 +100,7 @@ bool DataWindowControl::typeText(const String& s) {
     if (!effectivelyEnabled() || getRow() < 1 || getColumn() < 1) return false;
     setEditText(getText() + s);
     notify("EditText");
+    raise("editchanged", {Value(int32_t(getRow())), dwo(getColumnName().bytes()), Value(getText())});
     return true;
 }
 

@@ -137,6 +137,7 @@ void DataWindow::bindColumns(bool keepRows) {
             c.type = tc.type.valueType();
             if (!isColumnType(c.type)) c.type = tc.type.isString() ? Type::String : Type::Double;
             c.length = tc.type.isString() ? tc.type.size : 0;
+            if (tc.type.kind == ColumnKind::Decimal) c.scale = tc.type.size;
             c.dbName = tc.dbname;
             c.key = tc.key;
             c.identity = tc.identity;

@@ -31,9 +31,10 @@
 //   Filter, Sort                       unchanged number, clamped to the rows left;
 //                                      1 when rows appear in an empty primary buffer
 //
-// rowfocuschanging and rowfocuschanged fire whenever the number changes
-// (a refusal by rowfocuschanging holds only for SetRow, ScrollToRow and
-// the keyboard and pointer). The current column is 0 while there is no
+// rowfocuschanging and rowfocuschanged fire whenever the number changes,
+// and after a Retrieve that brought rows also when it stays 1 (a refusal
+// by rowfocuschanging holds only for SetRow, ScrollToRow, the keyboard and
+// the pointer). The current column is 0 while there is no
 // current row, and otherwise the first column in tab order unless set.
 //
 // The edit pipeline (AcceptText, Enter, Tab, SetRow, a click on another
@@ -172,6 +173,7 @@ public:
     // --- the database
     // The transaction Retrieve and Update use (not owned); 1.
     int setTransObject(sql::Transaction* transaction);
+    int setTransObject(sql::Transaction& transaction) { return setTransObject(&transaction); }
     sql::Transaction* transObject() const { return trans_; }
     // The rows of the retrieve statement with its arguments, in the order
     // the object declares them. retrievestart returning 1 retrieves

@@ -74,7 +74,7 @@ std::optional<Value> DataWindow::parseText(const ColumnSpec& c, const String& te
         case Type::Decimal: {
             auto d = Decimal::parse(t);
             if (!d) return std::nullopt;
-            return Value(*d);
+            return Value(c.scale >= 0 ? d->rounded(c.scale) : *d);
         }
         case Type::Double:
         case Type::Real: {

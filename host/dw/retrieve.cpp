@@ -85,7 +85,16 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
         settleCurrentRow(!append);
         return -1;
     }
-    std::string sql = definition_->table.retrieve.bytes();
+    std::string why;
+    std::string sql = definition_->table.selectSql(&why).bytes();
+    if (sql.empty()) {
+        // A painter's statement that cannot be read: no SQL to run.
+        trans_->report(sql::SqlError{-1, 0, String::fromBytes(why)});
+        raise("dberror", {Value(int32_t(0)), Value(String::fromBytes(why)), Value(definition_->table.retrieve),
+                          Value(int32_t(BufferKind::Primary)), Value(int32_t(0))});
+        settleCurrentRow(!append);
+        return -1;
+    }
     // Rows of a table without a key are named by rowid, fetched behind the columns.
     bool withRowid = updatable() && keyColumns().empty();
     std::unique_ptr<sql::Statement> st;
@@ -130,14 +139,17 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
             return fail(st->sql());
         }
         if (step != sql::Statement::Step::Row) break;
-        auto r = newRow();
-        for (int c = 0; c < cols; ++c)
-            r->values[static_cast<std::size_t>(c)] = st->valueAs(c, columns_[static_cast<std::size_t>(c)].type);
+        auto r = std::make_unique<Row>();
+        r->id = nextId_++;
+        r->values.reserve(columns_.size());
+        for (int c = 0; c < cols; ++c) r->values.push_back(st->valueAs(c, columns_[static_cast<std::size_t>(c)].type));
+        for (std::size_t c = static_cast<std::size_t>(cols); c < columns_.size(); ++c)
+            r->values.push_back(Value::null(columns_[c].type));
+        r->modified.assign(columns_.size(), 0);
         if (withRowid) {
             r->rowid = st->valueAs(st->columnCount() - 1, Type::LongLong).toLongLong();
             r->hasRowid = true;
         }
-        r->originals = r->values;
         buffers_.primary.push_back(std::move(r));
         ++fetched;
     }

@@ -161,7 +161,7 @@ int DataWindow::reset() {
 int DataWindow::resetUpdate() {
     auto clear = [](RowList& list) {
         for (auto& r : list) {
-            r->originals = r->values;
+            r->originals.clear();  // the values are the originals now
             std::fill(r->modified.begin(), r->modified.end(), 0);
             r->isNew = false;
             r->rowModified = false;
@@ -292,6 +292,8 @@ int DataWindow::firstTabColumn() const {
 
 void DataWindow::storeItem(Row& r, int col, Value v) {
     auto i = static_cast<std::size_t>(col - 1);
+    // The first change of a retrieved row keeps what it was.
+    if (!r.isNew && r.originals.empty()) r.originals = r.values;
     r.values[i] = std::move(v);
     r.modified[i] = 1;
     r.rowModified = true;
@@ -319,8 +321,8 @@ Value DataWindow::getItem(long row, const ColumnRef& c, BufferKind b, bool origi
     const Row& r = checkRow(row, b);
     auto i = static_cast<std::size_t>(col - 1);
     if (original) {
-        if (r.originals.empty()) return Value::null(columns_[i].type);
-        return r.originals[i];
+        const Value& o = r.original(i);
+        return o.type() == Type::Any && o.isNull() ? Value::null(columns_[i].type) : o;
     }
     return r.values[i];
 }

@@ -45,11 +45,11 @@ int DataWindow::update(bool accept, bool resetFlags) {
     auto where = [&](Sql& q, const Row& r) -> bool {
         q.text += " WHERE ";
         bool first = true;
-        const std::vector<Value>& orig = r.originals.empty() ? r.values : r.originals;
+        auto orig = [&r](std::size_t i) -> const Value& { return r.original(i); };
         if (!keys.empty()) {
             for (int k : keys)
                 whereItem(q, first, dbColumn(columns_[static_cast<std::size_t>(k - 1)]),
-                          orig[static_cast<std::size_t>(k - 1)]);
+                          orig(static_cast<std::size_t>(k - 1)));
         } else if (r.hasRowid) {
             q.text += "rowid = ?";
             q.values.push_back(Value(r.rowid));
@@ -61,7 +61,7 @@ int DataWindow::update(bool accept, bool resetFlags) {
             const ColumnSpec& c = columns_[i];
             if (!c.updatable || c.key) continue;
             if (whereMode == 2 && !r.modified[i]) continue;
-            whereItem(q, first, dbColumn(c), orig[i]);
+            whereItem(q, first, dbColumn(c), orig(i));
         }
         return !first;
     };

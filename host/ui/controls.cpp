@@ -109,7 +109,7 @@ EditControl::EditControl() {
 }
 
 bool EditControl::setProperty(std::string_view name, Value v) {
-    bool ok = store(name, std::move(v));
+    bool ok = GraphicObject::setProperty(name, std::move(v));
     if (ok && sameName(name, "Text")) {
         modified_ = false;
         selStart_ = selLength_ = 0;
@@ -399,7 +399,7 @@ DropDownListBox::DropDownListBox() {
 }
 
 bool DropDownListBox::setProperty(std::string_view name, Value v) {
-    if (!sameName(name, "Text")) return store(name, std::move(v));
+    if (!sameName(name, "Text")) return ListControl::setProperty(name, std::move(v));
     String t = v.toString();
     int found = 0;
     for (int i = 1; i <= TotalItems(); ++i)

@@ -127,6 +127,11 @@ public:
     int32_t windowX() const;
     int32_t windowY() const;
 
+    // The runtime's PointerX()/PointerY() of a control: the pointer's
+    // distance from the control's left and top edges, in layout units.
+    int32_t PointerX() const;
+    int32_t PointerY() const;
+
     // The runtime's SetFocus(): fires the focus events (see docs/events.md).
     int setFocus();
     bool hasFocus() const;

@@ -30,6 +30,39 @@ int MessageBox(const String& title, const String& text, Icon icon, Buttons butto
     return answer;
 }
 
+namespace {
+int fileDialog(bool save, const String& title, String& path, String& file, const String& extension,
+               const String& filter, const String& initialDir) {
+    auto had = suspendFocus();
+    EventQueue::instance().runPosted();
+    FileDialogRequest r;
+    r.save = save;
+    r.title = title;
+    r.path = path;
+    r.file = file;
+    r.filter = filter;
+    r.initialDir = initialDir;
+    r.extension = extension;
+    FileDialogAnswer a = dialogs().fileDialog(r);
+    restoreFocus(had);
+    if (a.result == 1) {
+        path = a.path;
+        file = a.file;
+    }
+    return a.result;
+}
+}  // namespace
+
+int GetFileOpenName(const String& title, String& path, String& file, const String& extension, const String& filter,
+                    const String& initialDir) {
+    return fileDialog(false, title, path, file, extension, filter, initialDir);
+}
+
+int GetFileSaveName(const String& title, String& path, String& file, const String& extension, const String& filter,
+                    const String& initialDir) {
+    return fileDialog(true, title, path, file, extension, filter, initialDir);
+}
+
 int ScriptedDialogs::messageBox(const MessageBoxRequest& request) {
     boxes.push_back(request);
     if (answers.empty()) return request.defaultButton;

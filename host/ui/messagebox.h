@@ -30,6 +30,7 @@ struct FileDialogRequest {
     String file;      // suggested file name
     String filter;    // "Text Files (*.txt),*.txt,All Files (*.*),*.*"
     String initialDir;
+    String extension;  // added to a typed name without one
 };
 struct FileDialogAnswer {
     int result = 0;  // 1 chosen, 0 cancelled, -1 error
@@ -53,6 +54,15 @@ void setDialogProvider(std::shared_ptr<DialogProvider> provider);
 // provider inside the host's nested loop and returns the button pressed.
 int MessageBox(const String& title, const String& text, Icon icon = Icon::Information,
                Buttons buttons = Buttons::OK, int defaultButton = 1);
+
+// The runtime's GetFileOpenName and GetFileSaveName: 1 when a file was
+// chosen (`path` gets the full path, `file` the name alone), 0 when
+// cancelled (both left as they were), -1 on an error. Like a message box,
+// the dialog takes the focus and runs what is posted while it is up.
+int GetFileOpenName(const String& title, String& path, String& file, const String& extension = {},
+                    const String& filter = {}, const String& initialDir = {});
+int GetFileSaveName(const String& title, String& path, String& file, const String& extension = {},
+                    const String& filter = {}, const String& initialDir = {});
 
 // Test provider: answers queued in order (the default button when none is
 // queued), every box recorded.

@@ -25,6 +25,8 @@ public:
     UserObjectKind kind() const { return kind_; }
     void setKind(UserObjectKind k) { kind_ = k; }
     String windowClassName() const { return property("ClassName").toString(); }
+    // A user object that holds controls leaves the focus to them.
+    bool takesFocus() const override { return controls_.empty(); }
 
     // The runtime's Handle(): for an external visual object, the window of
     // its class, made on first use (0 when the class is not registered);

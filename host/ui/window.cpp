@@ -25,6 +25,7 @@ struct WindowTable {
     std::function<void(Window&)> modalDriver;
     MessageParms parms;
     std::vector<WindowListener*> listeners;
+    bool closingAll = false;  // closeAllWindows: the application is not told
 };
 WindowTable& table() {
     static WindowTable t;
@@ -146,7 +147,7 @@ Window::Window() {
 Window::~Window() = default;
 
 bool Window::setProperty(std::string_view name, Value v) {
-    bool ok = store(name, std::move(v));
+    bool ok = GraphicObject::setProperty(name, std::move(v));
     if (ok && published_ && sameName(name, "Title")) win32::setTopLevelWindowTitle(handle(), title());
     return ok;
 }
@@ -159,7 +160,13 @@ BusyGuard::BusyGuard(Window* w) {
 
 BusyGuard::~BusyGuard() {
     if (!w_) return;
-    if (--w_->busy_ == 0 && w_->destroyPending_) destroyWindow(w_);
+    if (--w_->busy_ == 0 && w_->destroyPending_) {
+        // Destroyed when no event chain runs any more (at once when none does).
+        std::weak_ptr<Window> weak = w_;
+        EventQueue::instance().afterChain([weak] {
+            if (auto w = weak.lock(); w && w->destroyPending_) destroyWindow(w);
+        });
+    }
 }
 
 std::vector<Control*> Window::tabSequence() const {
@@ -202,7 +209,9 @@ public:
     static int move(Window& w, Control* to) {
         Control* old = w.focusedControl();
         if (old == to) return 1;
+        if (to && to->window() != &w) return -1;
         BusyGuard busy(&w);
+        std::weak_ptr<PowerObject> target = to ? to->weak_from_this() : std::weak_ptr<PowerObject>();
         if (old) {
             auto keepOld = old->weak_from_this().lock();
             if (auto* h = dynamic_cast<FocusHooks*>(old)) h->beforeLoseFocus();
@@ -214,7 +223,10 @@ public:
             if (w.focusedControl()) return w.focusedControl() == to ? 1 : -1;
         }
         if (!to || w.isDestroyed()) return 1;
-        w.focus_ = std::static_pointer_cast<Control>(to->shared_from_this());
+        // The old control's scripts may have removed the new one.
+        auto keepTo = target.lock();
+        if (!keepTo || to->window() != &w) return -1;
+        w.focus_ = std::static_pointer_cast<Control>(keepTo);
         tellListeners([&](WindowListener& l) { l.focusMoved(w, to); });
         fire(*to, "getfocus");
         return 1;
@@ -226,6 +238,16 @@ int Control::setFocus() {
     if (!w || !effectivelyEnabled() || !effectivelyVisible() || !takesFocus()) return -1;
     if (w->isOpen() && table().active.lock().get() != w) activate(*w);
     return FocusChange::move(*w, this);
+}
+
+int32_t Control::PointerX() const {
+    Window* w = const_cast<Control*>(this)->window();
+    return w ? w->pointerX() - windowX() : 0;
+}
+
+int32_t Control::PointerY() const {
+    Window* w = const_cast<Control*>(this)->window();
+    return w ? w->pointerY() - windowY() : 0;
 }
 
 Control* GetFocus() {
@@ -271,12 +293,13 @@ std::shared_ptr<Window> openWindow(std::string_view className, Window* parent, c
     Window* owner = parent ? parent : t.active.lock().get();
     // A child window never parents another window: its own parent does.
     while (owner && owner->windowType() == WindowType::Child && owner->parentWindow()) owner = owner->parentWindow();
-    if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->shared_from_this());
+    if (owner) w->parentWindow_ = std::static_pointer_cast<Window>(owner->weak_from_this().lock());
     if (parm) passParm(*parm);
     // Listed before its events run: an Open of the same class from inside
     // its own open event finds it and fires nothing.
     w->state_ = Window::State::Opening;
     t.open.push_back(w);
+    if (auto prev = t.active.lock(); prev && prev->isOpen()) fire(*prev, "deactivate");
     t.active = w;
     {
         BusyGuard busy(w.get());
@@ -389,7 +412,7 @@ void destroyWindow(const std::shared_ptr<Window>& w) {
             auto hook = t.endHook;
             hook();
         }
-        if (auto* app = Application::current()) app->lastWindowClosed();
+        if (auto* app = Application::current(); app && !t.closingAll) app->lastWindowClosed();
     }
 }
 
@@ -417,12 +440,13 @@ int closeWindow(Window& w, const Value* result) {
         if (t.active.lock().get() == &w) {
             t.active.reset();
             auto rest = openWindows();
-            if (!rest.empty()) t.active = rest.back();
+            // The window opened last before it becomes the active one.
+            if (!rest.empty()) activate(*rest.back());
         }
         w.destroyPending_ = true;
     }
-    // The guard above has run the destruction when nothing else of this
-    // window is running; otherwise it waits for the last guard to go.
+    // The guard above has handed the destruction on: it runs once no event
+    // chain is running, at once when Close was called outside any event.
     return 1;
 }
 
@@ -435,6 +459,7 @@ int CloseWithReturn(Window& w, const Value& result) {
 
 void closeAllWindows(bool withEvents) {
     auto& t = table();
+    t.closingAll = true;
     auto hook = std::move(t.endHook);
     t.endHook = nullptr;
     auto all = t.open;
@@ -458,6 +483,7 @@ void closeAllWindows(bool withEvents) {
     t.open.clear();
     t.active.reset();
     t.endHook = std::move(hook);
+    t.closingAll = false;
 }
 
 }  // namespace host::ui

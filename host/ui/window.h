@@ -8,10 +8,11 @@
 //               activate, then the first control in tab order takes the
 //               focus unless a script already placed it.
 //   Close(w)    closequery (1 refuses), close, then destruction: destroy
-//               and every control's destructor. A window closed while one of
-//               its own events or its controls' events runs is destroyed
-//               only when that chain has unwound. When the last window is
-//               gone the application's end hook runs.
+//               and every control's destructor. The close event runs at
+//               once; the destruction waits until no event chain is running
+//               (so a window closed from its own or its controls' events,
+//               posted ones included, lives until they have unwound). When
+//               the last window is gone the application ends.
 // One instance per window class: Open of a class that is open activates
 // the instance and fires no second open event.
 #include <functional>
@@ -157,6 +158,7 @@ void removeWindowListener(WindowListener* l);
 
 // Closes and destroys every open window without asking: with their close,
 // destroy and destructor events (test teardown), or without any (Halt).
+// The application object is not told: this is no person closing windows.
 void closeAllWindows(bool withEvents = true);
 
 }  // namespace host::ui

@@ -19,7 +19,24 @@ namespace {
 constexpr uint32_t kStored =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-using Entries = std::map<std::string, uint32_t>;
+// An entry holds for the file it was written for: a name that now belongs
+// to another file (deleted and made again outside the host) starts afresh.
+struct Entry {
+    uint32_t bits = 0;
+    std::string identity;  // empty: the file that has the name now
+};
+
+// A file's identity for as long as it lives: its inode and, where the file
+// system keeps it, its birth time (an inode number is soon given again).
+std::string identityOf(const fs::path& p) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_INO | STATX_BTIME, &sx) != 0) return {};
+    std::string id = std::to_string(sx.stx_ino);
+    if (sx.stx_mask & STATX_BTIME)
+        id += "." + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec);
+    return id;
+}
+using Entries = std::map<std::string, Entry>;
 
 fs::path folderOf(const fs::path& p) {
     fs::path f = p.parent_path();
@@ -41,8 +58,12 @@ Entries readSidecar(const fs::path& folder) {
     while (std::getline(in, line)) {
         auto tab = line.find('\t');
         if (tab == std::string::npos) continue;
+        auto tab2 = line.find('\t', tab + 1);
         try {
-            e[line.substr(tab + 1)] = static_cast<uint32_t>(std::stoul(line.substr(0, tab))) & kStored;
+            Entry en;
+            en.bits = static_cast<uint32_t>(std::stoul(line.substr(0, tab))) & kStored;
+            if (tab2 != std::string::npos) en.identity = line.substr(tab + 1, tab2 - tab - 1);
+            e[line.substr(tab2 == std::string::npos ? tab + 1 : tab2 + 1)] = en;
         } catch (...) {
         }
     }
@@ -83,12 +104,16 @@ bool updateSidecar(const fs::path& folder, F&& change) {
     std::error_code ec;
     std::string out;
     for (auto it = e.begin(); it != e.end();) {
-        fs::file_status st = fs::symlink_status(folder / it->first, ec);
-        if (!fs::exists(st) || it->second == defaultBits(fs::is_directory(st))) {
+        struct stat st {};
+        Entry& en = it->second;
+        const fs::path file = folder / it->first;
+        const std::string id = ::stat(file.c_str(), &st) == 0 ? identityOf(file) : std::string();
+        if (id.empty() || (!en.identity.empty() && en.identity != id) || en.bits == defaultBits(S_ISDIR(st.st_mode))) {
             it = e.erase(it);
             continue;
         }
-        out += std::to_string(it->second) + "\t" + it->first + "\n";
+        en.identity = id;
+        out += std::to_string(en.bits) + "\t" + en.identity + "\t" + it->first + "\n";
         ++it;
     }
     const fs::path side = folder / kAttributeSidecar;
@@ -108,7 +133,8 @@ uint32_t fileAttributes(const fs::path& path) {
     if (name == kAttributeSidecar) return INVALID_FILE_ATTRIBUTES;
     Entries e = readSidecar(folderOf(path));
     auto it = e.find(name);
-    uint32_t bits = it == e.end() ? defaultBits(dir) : it->second;
+    const bool holds = it != e.end() && (it->second.identity.empty() || it->second.identity == identityOf(path));
+    uint32_t bits = holds ? it->second.bits : defaultBits(dir);
     if (!dir && !(st.st_mode & S_IWUSR)) bits |= FILE_ATTRIBUTE_READONLY;
     if (dir) bits |= FILE_ATTRIBUTE_DIRECTORY;
     if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
@@ -129,7 +155,7 @@ bool setFileAttributes(const fs::path& path, uint32_t attributes) {
     if (!S_ISDIR(st.st_mode) && !(bits & FILE_ATTRIBUTE_READONLY) && !(st.st_mode & S_IWUSR))
         if (::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) return false;
     const std::string name = nameOf(path);
-    return updateSidecar(folderOf(path), [&](Entries& e) { e[name] = bits; });
+    return updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, {}}; });
 }
 
 void forgetAttributes(const fs::path& path) {
@@ -142,8 +168,8 @@ void moveAttributes(const fs::path& from, const fs::path& to) {
     const std::string fn = nameOf(from), tn = nameOf(to);
     Entries src = readSidecar(ff);
     auto it = src.find(fn);
-    std::optional<uint32_t> bits;
-    if (it != src.end()) bits = it->second;
+    std::optional<Entry> bits;
+    if (it != src.end()) bits = it->second;  // the same file after a rename
     std::error_code ec;
     if (fs::equivalent(ff, tf, ec)) {
         updateSidecar(ff, [&](Entries& e) {
@@ -167,7 +193,7 @@ void moveAttributes(const fs::path& from, const fs::path& to) {
 void setWrittenAttributes(const fs::path& path, uint32_t attributes) {
     const std::string name = nameOf(path);
     const uint32_t bits = (attributes & kStored) | FILE_ATTRIBUTE_ARCHIVE;
-    updateSidecar(folderOf(path), [&](Entries& e) { e[name] = bits; });
+    updateSidecar(folderOf(path), [&](Entries& e) { e[name] = Entry{bits, {}}; });
 }
 
 }  // namespace host::win32

@@ -3,14 +3,16 @@
 // every file and folder.
 //
 // Linux has no such bits, so each folder keeps them in a hidden sidecar
-// file ".win32-attributes" beside its entries: one line "<bits>\t<name>" per
-// entry whose attributes differ from the default (archive for a file,
-// nothing for a folder). The sidecar is rewritten atomically under a lock on
-// the folder, so that two processes setting attributes lose neither change;
-// entries of names that no longer exist are ignored and dropped on the next
-// write. A file whose owner-write permission is off also reads as read-only.
-// The host's file layer obeys the read-only bit: such a file cannot be
-// opened for writing, overwritten, replaced or deleted through it.
+// file ".win32-attributes" beside its entries: one line
+// "<bits>\t<identity>\t<name>" per entry whose attributes differ from the
+// default (archive for a file, nothing for a folder). The sidecar is
+// rewritten atomically under a lock on the folder, so that two processes
+// setting attributes lose neither change. An entry holds only for the file
+// it was written for (its inode and birth time): a name deleted and made again outside the host
+// starts with the default, and entries of names that no longer exist are
+// dropped on the next write. Renames through the host keep the attributes. A file whose owner-write permission is off
+// also reads as read-only. The host's file layer obeys the read-only bit: such a file cannot be opened for writing,
+// overwritten, replaced or deleted through it.
 #include <cstdint>
 #include <filesystem>
 

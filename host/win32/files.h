@@ -7,8 +7,10 @@
 // on four bytes far beyond any file's end, so that another process of ours
 // sees them too. Every open takes a shared lock on the byte of each access
 // it has (read, write) and of each access it denies; it is refused when
-// another open holds a byte that conflicts. A file open anywhere cannot be
-// deleted, moved or replaced, as under Windows.
+// another open holds a byte that conflicts. They are the bytes the runtime's
+// FileOpen takes (host/core/builtins_file.h), so each sees the other's
+// opens. A file open anywhere cannot be deleted, moved or replaced, as
+// under Windows.
 //
 // Every function here takes native paths (see drives.h for the conversion)
 // and sets the thread's last error (GetLastError) on failure.

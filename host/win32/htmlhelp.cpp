@@ -79,6 +79,15 @@ bool show(const std::string& file, std::string topic) {
     auto path = findHelpFile(name);
     if (!path) return false;
     while (!topic.empty() && (topic.front() == '/' || topic.front() == '\\')) topic.erase(0, 1);
+    // An unpacked help file is a folder of pages: the topic is one of them,
+    // shown on its own. A topic never leads out of the folder.
+    std::error_code ec;
+    if (fs::is_directory(*path, ec)) {
+        fs::path page = fs::path(gbkToUtf8(topic)).lexically_normal();
+        if (topic.empty() || page.is_absolute() || page.begin() == page.end() || *page.begin() == "..") return false;
+        if (!fs::is_regular_file(*path / page, ec)) return false;
+        return start(helpViewerCommand(*path / page, ""));
+    }
     return start(helpViewerCommand(*path, gbkToUtf8(topic)));
 }
 

@@ -309,6 +309,7 @@ int16_t nv_compression::of_uncompressfile(String as_filename) {
 
 HOST_REGISTER_CLASS(nv_compression, "nonvisualobject", [](host::ClassBuilder<nv_compression>& c) {
     (void)zlibRegistered;
+    c.variable("ib_win32", &nv_compression::ib_win32);
     c.event("create", &nv_compression::create);
     c.event("destroy", &nv_compression::destroy);
     c.event("constructor", &nv_compression::constructor);

@@ -124,6 +124,16 @@ Value nvo_public_function::external(std::string_view member, Args& args) {
     throw host::RuntimeError(65, "Dynamic function not found: " + std::string(member));
 }
 
+int32_t nvo_public_function::create() {
+    triggerEvent("constructor");
+    return 0;
+}
+
+int32_t nvo_public_function::destroy() {
+    triggerEvent("destructor");
+    return 0;
+}
+
 int32_t nvo_public_function::constructor() {
     // Rights notice: these utility functions belong to the payroll
     // libraries and are distributed with them, under the same terms.
@@ -511,6 +521,8 @@ Value& at(Args& a, std::size_t i) {
      }).returns(RESULT)
 
 HOST_REGISTER_CLASS(nvo_public_function, "nonvisualobject", [](host::ClassBuilder<nvo_public_function>& c) {
+    c.event("create", &nvo_public_function::create);
+    c.event("destroy", &nvo_public_function::destroy);
     c.event("constructor", &nvo_public_function::constructor);
     c.function("uf_string_rightpos",
                {ParamDef{Type::String}, ParamDef{Type::String}, ParamDef{Type::Long}, ParamDef{Type::Boolean}},

@@ -54,6 +54,9 @@ public:
     host::Value uf_application_getfilename();
     void uf_about();
 
+    // Events: create runs constructor, destroy runs destructor (which has no script).
+    int32_t create();
+    int32_t destroy();
     int32_t constructor();
 
     // The external declarations of the class, under their member names.

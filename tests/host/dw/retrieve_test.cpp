@@ -193,3 +193,30 @@ TEST(DataWindowUpdate, ATableWithoutKeyIsUpdatedByRowid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The painter's form of the statement, and a filter set, applied and
+// followed by a retrieve, as the return window looks up one card's rentals.
+TEST(DataWindowRetrieve, PainterStatementAndTheFilterOfTheLastLookup) {
+    Fixture f(R"srd(release 8;
+datawindow(units=0 processing=0 )
+detail(height=84 )
+table(column=(type=char(10) key=yes name=id dbname="discs.id" )
+ column=(type=char(40) name=cdname dbname="discs.cdname" )
+ column=(type=long name=copies dbname="discs.copies" )
+ retrieve="PBSELECT( VERSION(400) TABLE(NAME=~"discs~" ) COLUMN(NAME=~"discs.id~") COLUMN(NAME=~"discs.cdname~") COLUMN(NAME=~"discs.copies~")) " update="discs" updatewhere=1 )
+column(band=detail id=1 tabsequence=32766 x="9" y="4" height="76" width="300" name=id )
+)srd");
+    EXPECT_EQ(f.dw.retrieve(), 4);
+    EXPECT_EQ(f.dw.getColumn(), 0);  // no column in tab order
+    for (const char* name : {"英雄", " 英雄 "}) {
+        EXPECT_EQ(f.dw.setFilter(String("cdname='") + String(name) + "'"), 1);
+        f.dw.filter();
+        long rows = f.dw.retrieve();
+        EXPECT_EQ(rows, std::string(name) == "英雄" ? 1 : 0) << name;
+        EXPECT_EQ(f.dw.rowCount() + f.dw.filteredCount(), 4);
+    }
+}
+
+}  // namespace

@@ -75,6 +75,11 @@ TEST(DataWindowDefinition, ColumnsTabOrderInitialValuesAndValidationComeFromTheO
     d.dw.setEditText("2");
     EXPECT_EQ(d.dw.acceptText(), 1);
     EXPECT_EQ(d.dw.getItemNumber(1, "copies").toLong(), 2);
+    // decimal(2) keeps two places.
+    d.dw.setColumn("cash");
+    d.dw.setEditText("3.456");
+    EXPECT_EQ(d.dw.acceptText(), 1);
+    EXPECT_EQ(d.dw.getItemDecimal(1, "cash").toString(), String("3.46"));
 }
 
 TEST(DataWindowSort, StringsInPinyinOrderNullsFirstStable) {

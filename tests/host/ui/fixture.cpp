@@ -41,10 +41,7 @@ public:
 void addEvents(host::ClassBuilder<SingleLineEdit>& b) {
     logged(b, kControlEvents);
     logged(b, {"modified", "rbuttondown"});
-    b.event("ue_posted", {}, [](host::PowerObject& self, host::Args&) {
-        log().push_back(self.objectName() + ".ue_posted");
-        return host::Value();
-    });
+    logged(b, {"ue_posted"});
     logged(b, {"ue_keydown"});
     b.info().events.back().boundTo("pbm_keydown");
 }

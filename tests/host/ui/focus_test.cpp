@@ -172,6 +172,20 @@ TEST_F(Focus, EnterInAnEditFiresModifiedThenTheDefaultButtonWithoutMovingTheFocu
     EXPECT_EQ(drv.focusName(), "sle_1");
 }
 
+TEST_F(Focus, EscapeClicksTheCancelButtonAndSpaceClicksTheFocusedButtonOnItsRelease) {
+    c("cb_tie").setProperty("Cancel", Value(true));
+    log().clear();
+    drv.key(ui::key::Escape);
+    EXPECT_EQ(log(), (Log{"sle_1.ue_keydown", "cb_tie.clicked"}));
+    EXPECT_EQ(drv.focusName(), "sle_1");
+    c("cb_ok").setFocus();
+    log().clear();
+    drv.keyDown(ui::key::Space);
+    EXPECT_EQ(log(), Log{});
+    drv.keyUp(ui::key::Space);
+    EXPECT_EQ(log(), Log{"cb_ok.clicked"});
+}
+
 TEST_F(Focus, EnterInADataWindowRaisesItsProcessEnterEvent) {
     c("dw_1").setFocus();
     log().clear();
@@ -203,8 +217,12 @@ TEST_F(Focus, PointerPositionFollowsTheMouse) {
     drv.moveTo(*w, 123, 456);
     EXPECT_EQ(w->pointerX(), 123);
     EXPECT_EQ(w->pointerY(), 456);
+    EXPECT_EQ(c("cb_in").PointerX(), 123 - 1010);  // relative to the control, inside its user object
+    EXPECT_EQ(c("sle_2").PointerY(), 356);
     EXPECT_EQ(ui::controlAt(*w, 1015, 115), w->findControl("cb_in"));
     EXPECT_EQ(ui::controlAt(*w, 1200, 250), w->findControl("uo_box"));
+    drv.clickAt(*w, 1200, 250);  // the user object leaves the focus to its controls
+    EXPECT_EQ(drv.focusName(), "sle_1");
     EXPECT_EQ(ui::controlAt(*w, 1900, 900), nullptr);
 }
 

@@ -112,6 +112,40 @@ TEST_F(Lifecycle, AWindowClosingItselfFromAControlIsDestroyedAfterTheChainUnwind
     EXPECT_TRUE(drv.ended());  // it was the last window
 }
 
+TEST_F(Lifecycle, AWindowClosingItselfInItsOpenEventIsGoneWhenOpenReturns) {
+    fixture::hooks()["w_fix.open"] = [](host::PowerObject& self, host::Args&) {
+        ui::Close(static_cast<ui::Window&>(self));
+        log().push_back("open goes on");
+        return Value();
+    };
+    auto w = ui::Open("w_fix");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isDestroyed());
+    Log own;
+    for (auto& e : log())
+        if (e.rfind("w_fix.", 0) == 0 || e.rfind("open", 0) == 0) own.push_back(e);
+    // No activate, and no control takes the focus.
+    EXPECT_EQ(own, (Log{"w_fix.create", "w_fix.open", "w_fix.closequery", "w_fix.close", "open goes on",
+                        "w_fix.destroy"}));
+    EXPECT_EQ(std::count(log().begin(), log().end(), "sle_1.getfocus"), 0);
+}
+
+TEST_F(Lifecycle, APostedEventClosingItsOwnWindowFindsItsControlsInPlace) {
+    ui::Window* w = drv.open("w_fix");
+    fixture::hooks()["sle_1.ue_posted"] = [](host::PowerObject& self, host::Args&) {
+        auto& c = static_cast<ui::Control&>(self);
+        ui::Close(*c.window());
+        log().push_back(c.window() && c.window()->findControl("sle_2") ? "controls in place" : "controls gone");
+        return Value();
+    };
+    w->findControl("sle_1")->postEvent("ue_posted");
+    log().clear();
+    drv.run();
+    EXPECT_EQ(without(log(), "destructor"),
+              (Log{"sle_1.ue_posted", "w_fix.closequery", "w_fix.close", "controls in place", "w_fix.destroy"}));
+    EXPECT_TRUE(w->isDestroyed());
+}
+
 TEST_F(Lifecycle, ClosingAnotherWindowInsideAnEventRunsItsCloseAtOnce) {
     drv.open("w_other");
     ui::Window* w = drv.open("w_fix");
@@ -122,8 +156,15 @@ TEST_F(Lifecycle, ClosingAnotherWindowInsideAnEventRunsItsCloseAtOnce) {
     };
     log().clear();
     w->findControl("cb_ok")->triggerEvent("clicked");
-    EXPECT_EQ(log(), (Log{"cb_ok.clicked", "w_other.close", "w_other.destroy", "clicked goes on"}));
+    // Its close runs at once, its destruction once the chain has returned.
+    EXPECT_EQ(log(), (Log{"cb_ok.clicked", "w_other.close", "clicked goes on", "w_other.destroy"}));
     EXPECT_FALSE(drv.ended());
+    // Closing the active window activates the one opened before it.
+    drv.open("w_other");
+    log().clear();
+    ui::Close(*drv.window("w_other"));
+    EXPECT_EQ(log(), (Log{"w_other.close", "w_fix.activate", "w_other.destroy"}));
+    EXPECT_EQ(ui::activeWindow(), w);
 }
 
 TEST_F(Lifecycle, ChildWindowsCloseWithTheWindowThatOpenedThem) {

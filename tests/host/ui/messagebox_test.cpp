@@ -66,11 +66,29 @@ TEST_F(Boxes, ABoxTakesTheFocusRunsPostedEventsAndGivesTheFocusBack) {
 
 TEST_F(Boxes, FileDialogsAreAnsweredFromTheScriptToo) {
     drv.answerFile({1, "Z:\\tmp\\a.txt", "a.txt"});
-    auto a = ui::dialogs().fileDialog({false, "打开", "", "", "Text Files (*.txt),*.txt", ""});
+    ui::FileDialogRequest open;
+    open.title = "打开";
+    open.filter = "Text Files (*.txt),*.txt";
+    auto a = ui::dialogs().fileDialog(open);
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.file, host::String("a.txt"));
     EXPECT_EQ(ui::dialogs().fileDialog({}).result, 0);  // none queued: cancelled
     EXPECT_EQ(drv.dialogs().fileRequests.size(), 2u);
+}
+
+TEST_F(Boxes, GetFileNamesWriteBackOnlyWhatWasChosen) {
+    host::String path("C:\\old.txt"), file("old.txt");
+    drv.answerFile({1, "Z:\\tmp\\new.csv", "new.csv"});
+    EXPECT_EQ(ui::GetFileSaveName("导出", path, file, "csv", "CSV (*.csv),*.csv"), 1);
+    EXPECT_EQ(file, host::String("new.csv"));
+    EXPECT_EQ(path, host::String("Z:\\tmp\\new.csv"));
+    EXPECT_EQ(ui::GetFileOpenName("打开", path, file), 0);  // none queued: cancelled
+    EXPECT_EQ(file, host::String("new.csv"));
+    ASSERT_EQ(drv.dialogs().fileRequests.size(), 2u);
+    EXPECT_TRUE(drv.dialogs().fileRequests[0].save);
+    EXPECT_EQ(drv.dialogs().fileRequests[0].extension, host::String("csv"));
+    EXPECT_EQ(drv.dialogs().fileRequests[1].path, host::String("Z:\\tmp\\new.csv"));
+    EXPECT_EQ(drv.focusName(), "sle_1");  // the focus came back
 }
 
 TEST_F(Boxes, TheDumpShowsEveryControlAndTheFocus) {

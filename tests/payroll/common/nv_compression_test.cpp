@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "fixture.h"
+#include "host/core/builtins_file.h"
 #include "host/win32/fileattributes.h"
 #include "host/win32/files.h"
 
@@ -229,6 +230,19 @@ TEST_F(Compression, FileFailuresShowOneBoxAndKeepTheOldArchive) {
     EXPECT_EQ("kept", data.bytes);
 }
 
+TEST_F(Compression, AReadErrorAfterTheOpenIsAFailure) {
+    // Reading this process's memory from address 0 opens fine and then fails.
+    const int file = host::FileOpen("Z:\\proc\\self\\mem", host::FileMode::StreamMode);
+    ASSERT_GT(file, 0);
+    Blob probe;
+    EXPECT_EQ(-1, host::FileRead(file, probe));
+    host::FileClose(file);
+    Blob data{"kept"};
+    EXPECT_EQ(-1, comp.of_readfile("Z:\\proc\\self\\mem", data));
+    expectOneBox("Error reading file", "Z:\\proc\\self\\mem");
+    EXPECT_EQ("kept", data.bytes);
+}
+
 TEST_F(Compression, WriteFileReplacesAndEmpties) {
     const fs::path f = dir_ / "w.bin";
     put(f, "something long");
@@ -246,6 +260,8 @@ TEST_F(Compression, WriteFileReplacesAndEmpties) {
 TEST_F(Compression, ReachedByNameThroughTheRegistry) {
     auto o = host::ClassRegistry::instance().create("NV_COMPRESSION");
     ASSERT_TRUE(o);
+    EXPECT_EQ(0, o->triggerEvent("create").toLong());
+    EXPECT_TRUE(o->property("ib_win32").toBoolean());
     host::Args args{host::Value(String("i")), host::Value(Blob{"abc"}), host::Value(Blob{})};
     EXPECT_EQ(1, o->call("of_compress", args).toInteger());
     host::Args back{host::Value(String()), args[2], host::Value(Blob{})};

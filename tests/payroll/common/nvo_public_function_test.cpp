@@ -178,6 +178,11 @@ TEST_F(PublicFunction, AttributesAreKeptAndRead) {
     // Another object (another process would do the same) reads what was stored.
     nvo_public_function other;
     EXPECT_EQ("DA", str(other.uf_file_getattributes(S("D:\\ARCH"))));
+    // A name deleted and made again outside the host starts afresh.
+    ASSERT_TRUE(yes(f.uf_file_setattributes(S("D:\\plain.txt"), S("H+"))));
+    fs::remove(plain);
+    put(plain, "again");
+    EXPECT_EQ("A", str(f.uf_file_getattributes(S("D:\\plain.txt"))));
     EXPECT_TRUE(yes(f.uf_directory_isavailable(S("D:\\dir"))));
     EXPECT_FALSE(yes(f.uf_directory_isavailable(S("D:\\plain.txt"))));
     EXPECT_FALSE(yes(f.uf_directory_isavailable(S("D:\\missing"))));
@@ -353,6 +358,22 @@ TEST_F(PublicFunction, Disks) {
     EXPECT_EQ(4294967295u, f.uf_disk_getfreespace(S("F")).toULong());
     EXPECT_EQ(4294967295u, f.uf_disk_getfreespace(S("Q")).toULong());
     EXPECT_NE(4294967295u, f.uf_disk_getfreespace(S("D")).toULong());
+}
+
+TEST_F(PublicFunction, DrivesFromTheSettingsFile) {
+    fs::create_directories(dir_ / "cd");
+    put(dir_ / "drives.ini", "; drives of the test\n[C]\nroot=" + (dir_ / "c").string() +
+                                 "\n[R:]\ntype=CDROM ; a disc is in\nroot=" + (dir_ / "cd").string() +
+                                 "\nvolume=ARCHIVE\nserial=00C0FFEE\nfilesystem=CDFS\n[S]\ntype=removable\n");
+    ASSERT_TRUE(w32::DriveTable::instance().load(dir_ / "drives.ini"));
+    EXPECT_EQ("C", str(f.uf_disk_getavailable()).substr(0, 1));
+    EXPECT_EQ("R", str(f.uf_disk_getcdrom()));
+    EXPECT_EQ("REMOVABLE", str(f.uf_disk_gettype(S("S"))));
+    EXPECT_EQ("ARCHIVE", str(f.uf_disk_getvolumename(S("r"))));
+    EXPECT_EQ(std::to_string(0x00C0FFEE), str(f.uf_disk_getserialnumber(S("R"))));
+    EXPECT_EQ(4294967295u, f.uf_disk_getfreespace(S("S")).toULong());  // no medium
+    put(dir_ / "cd" / "area.dat", "x");
+    EXPECT_TRUE(host::FileExists("R:\\AREA.DAT"));
 }
 
 TEST_F(PublicFunction, LogonNamePaperAndFileTimes) {

@@ -1,0 +1,19 @@
+#pragma once
+// The Qt front end as a program uses it.
+#include <string_view>
+
+namespace host::qt {
+
+// Whether a screen can be opened: a running QApplication, a platform asked
+// for (QT_QPA_PLATFORM), or an X or Wayland display.
+bool displayAvailable();
+// Installs the front end into a running QApplication: Qt's dialogs (unless
+// `dialogs` is false), the font metrics, the input routing and the
+// response windows' modal loop.
+void installFrontEnd(bool dialogs = true);
+// Creates the QApplication, installs the front end, starts the application
+// object of that class and runs until the application ends. 0 when it ran,
+// 1 when the class is unknown or no display is there.
+int runApplication(std::string_view appClass, int argc, char** argv);
+
+}  // namespace host::qt

@@ -1,0 +1,431 @@
+#include "host/qt/input.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "host/core/application.h"
+#include "host/core/runtime.h"
+#include "host/qt/convert.h"
+#include "host/qt/dwview.h"
+#include "host/qt/peers.h"
+#include "host/qt/views.h"
+#include "host/ui/input.h"
+#include "host/ui/messagebox.h"
+#include "host/ui/userobject.h"
+#include "host/win32/imm32.h"
+
+namespace host::qt {
+
+const char* const kRefusedTextTitle = "提示";
+const char* const kRefusedTextMessage = "输入的文字中有简体中文字符集（GB 2312/GBK）以外的字符，未被接受。";
+
+namespace {
+
+struct PumpState {
+    bool scheduled = false;
+    bool stepping = false;  // the queue is running: nested pumps only update peers
+    struct Modal {
+        std::weak_ptr<PowerObject> window;
+        QEventLoop* loop;
+    };
+    std::vector<Modal> modals;
+    bool forwarding = false;  // an event the router sends on itself
+    bool quitWhenNoWindows = false;
+};
+PumpState& pump() {
+    static PumpState s;
+    return s;
+}
+
+int vkOf(int key) {
+    using namespace ui::key;
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return F1 + (key - Qt::Key_F1);
+    switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return Tab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Enter;
+        case Qt::Key_Escape:
+            return Escape;
+        case Qt::Key_Backspace:
+            return Back;
+        case Qt::Key_Delete:
+            return Delete;
+        case Qt::Key_Insert:
+            return Insert;
+        case Qt::Key_Home:
+            return Home;
+        case Qt::Key_End:
+            return End;
+        case Qt::Key_Left:
+            return Left;
+        case Qt::Key_Up:
+            return Up;
+        case Qt::Key_Right:
+            return Right;
+        case Qt::Key_Down:
+            return Down;
+        case Qt::Key_PageUp:
+            return PageUp;
+        case Qt::Key_PageDown:
+            return PageDown;
+        case Qt::Key_Shift:
+            return Shift;
+        case Qt::Key_Control:
+            return Control;
+        case Qt::Key_Alt:
+            return Alt;
+        case Qt::Key_Space:
+            return Space;
+        default:
+            return 0;
+    }
+}
+
+// The window peer a widget lies in, and its window.
+ui::Window* windowFor(QWidget* w, QWidget** windowWidget) {
+    for (; w; w = w->parentWidget()) {
+        Peer* p = Peer::of(w);
+        if (!p) return nullptr;
+        if (p->widget() == w)
+            if (auto* win = dynamic_cast<ui::Window*>(p->model())) {
+                *windowWidget = w;
+                return win;
+            }
+        w = p->widget();
+    }
+    return nullptr;
+}
+
+std::weak_ptr<ui::Window> weakWindow(ui::Window* w) {
+    return std::static_pointer_cast<ui::Window>(w->shared_from_this());
+}
+
+bool takesTyping(ui::Control* c) {
+    return dynamic_cast<ui::EditControl*>(c) || dynamic_cast<ui::DataWindowControl*>(c) ||
+           (dynamic_cast<ui::DropDownListBox*>(c) && c->property("AllowEdit").toBoolean());
+}
+
+// Typed text: one host input per character, all of it refused when any
+// character is outside code page 936.
+void typeText(ui::Window* target, const QString& text) {
+    if (!fromQString(text)) {
+        ui::MessageBoxRequest box{kRefusedTextTitle, kRefusedTextMessage, ui::Icon::Exclamation, ui::Buttons::OK, 1};
+        ui::dialogs().messageBox(box);
+        return;
+    }
+    auto weak = weakWindow(target);
+    const QList<uint> points = text.toUcs4();
+    for (uint cp : points) {
+        char32_t c = cp;
+        if (c < 0x20 || c == 0x7F) continue;
+        String ch = *fromQString(QString::fromUcs4(&c, 1));
+        postHostInput([weak, ch] {
+            if (auto w = weak.lock(); w && w->isOpen()) ui::typeChar(*w, ch);
+        });
+    }
+}
+
+class Router : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (pump().forwarding || !o->isWidgetType()) return false;
+        switch (e->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+                return mouse(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e));
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return key(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
+            case QEvent::ShortcutOverride:
+                // No shortcut of Qt's fires over a peer: the key goes to the host.
+                if (Peer::of(static_cast<QWidget*>(o))) {
+                    e->accept();
+                    return true;
+                }
+                return false;
+            case QEvent::InputMethod:
+                return inputMethod(static_cast<QWidget*>(o), static_cast<QInputMethodEvent*>(e));
+            case QEvent::Wheel:
+                return wheel(static_cast<QWidget*>(o), static_cast<QWheelEvent*>(e));
+            case QEvent::Close:
+                return close(static_cast<QWidget*>(o), e);
+            default:
+                return false;
+        }
+    }
+
+private:
+    static bool ownMouse(QWidget* w) {
+        for (; w && !w->isWindow(); w = w->parentWidget())
+            if (w->property(kOwnMouseProperty).toBool()) return true;
+        return false;
+    }
+
+    bool mouse(QWidget* w, QMouseEvent* me) {
+        if (ownMouse(w)) return false;
+        Peer* peer = Peer::of(w);
+        if (!peer) return false;
+        QWidget* winWidget = nullptr;
+        ui::Window* win = windowFor(w, &winWidget);
+        if (!win) return true;
+        QPoint pt = w->mapTo(winWidget, me->position().toPoint());
+        int32_t x = static_cast<int32_t>(xUnits(pt.x())), y = static_cast<int32_t>(yUnits(pt.y()));
+        auto weak = weakWindow(win);
+        if (me->type() == QEvent::MouseMove) {
+            postHostInput([weak, x, y] {
+                if (auto t = weak.lock(); t && t->isOpen()) ui::moveMouse(*t, x, y);
+            });
+            return true;
+        }
+        if (me->button() != Qt::LeftButton) return true;
+        if (me->type() == QEvent::MouseButtonRelease) {
+            postHostInput([weak, x, y] {
+                if (auto t = weak.lock(); t && t->isOpen()) ui::releaseMouse(*t, x, y);
+            });
+            return true;
+        }
+        // A press (a double click presses again).
+        postHostInput([weak, x, y] {
+            if (auto t = weak.lock(); t && t->isOpen()) ui::pressMouse(*t, x, y);
+        });
+        auto* model = peer->model();
+        QWidget* pw = peer->widget();
+        if (auto* list = dynamic_cast<ui::ListBox*>(model)) {
+            // A click on an item chooses it once the press has moved the focus.
+            if (auto* lw = qobject_cast<QListWidget*>(pw)) {
+                QPoint vp = w->mapTo(lw->viewport(), me->position().toPoint());
+                int row = lw->indexAt(vp).row();
+                auto keep = std::weak_ptr<PowerObject>(list->weak_from_this());
+                if (row >= 0)
+                    postHostInput([keep, list, row] {
+                        if (keep.lock() && list->effectivelyEnabled()) ui::chooseItem(*list, row + 1);
+                    });
+            }
+        } else if (auto* ddlb = dynamic_cast<ui::DropDownListBox*>(model)) {
+            // The list opens when the press gave the box the focus.
+            QPointer<QComboBox> cb = qobject_cast<QComboBox*>(pw);
+            auto keep = std::weak_ptr<PowerObject>(ddlb->weak_from_this());
+            postHostInput([cb, keep, ddlb] {
+                if (keep.lock() && cb && ddlb->hasFocus())
+                    QTimer::singleShot(0, cb, [cb] {
+                        if (cb) cb->showPopup();
+                    });
+            });
+        } else if (auto* tab = dynamic_cast<ui::Tab*>(model)) {
+            for (QWidget* b = w; b && b != pw->parentWidget(); b = b->parentWidget())
+                if (auto* bar = qobject_cast<QTabBar*>(b)) {
+                    int index = bar->tabAt(w->mapTo(bar, me->position().toPoint()));
+                    auto keep = std::weak_ptr<PowerObject>(tab->weak_from_this());
+                    if (index >= 0)
+                        postHostInput([keep, tab, index] {
+                            if (keep.lock()) tab->SelectTab(index + 1);
+                        });
+                    break;
+                }
+        }
+        return true;
+    }
+
+    bool key(QWidget* w, QKeyEvent* ke) {
+        Peer* peer = Peer::of(w);
+        if (!peer) return false;
+        ui::Window* win = ui::activeWindow();
+        if (!win) {
+            QWidget* winWidget = nullptr;
+            win = windowFor(w, &winWidget);
+        }
+        if (!win) return true;
+        auto weak = weakWindow(win);
+        bool press = ke->type() == QEvent::KeyPress;
+        bool commandKey = ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        QString text = ke->text();
+        bool printable = !text.isEmpty() && (text[0].isSurrogate() || text[0].isPrint()) && !commandKey;
+        int vk = vkOf(ke->key());
+        if (vk == ui::key::Space && !commandKey) {
+            // Space types a blank into what takes typing, and presses buttons.
+            if (takesTyping(win->focusedControl())) {
+                if (press) typeText(win, QStringLiteral(" "));
+                return true;
+            }
+            printable = false;
+        }
+        if (printable) {
+            if (press) typeText(win, text);
+            return true;
+        }
+        if (!vk) return true;
+        postHostInput([weak, vk, press] {
+            auto t = weak.lock();
+            if (!t || !t->isOpen()) return;
+            if (press)
+                ui::keyDown(*t, vk);
+            else
+                ui::keyUp(*t, vk);
+        });
+        return true;
+    }
+
+    // The wheel scrolls a DataWindow by rows, through the host.
+    bool wheel(QWidget* w, QWheelEvent* we) {
+        Peer* peer = Peer::of(w);
+        if (!peer) return false;
+        auto* control = dynamic_cast<ui::DataWindowControl*>(peer->model());
+        dw::DataWindow* e = control ? engineOf(*control) : nullptr;
+        if (!e) return true;
+        int steps = -we->angleDelta().y() / 120;
+        if (!steps) return true;
+        auto keep = std::weak_ptr<PowerObject>(control->weak_from_this());
+        postHostInput([keep, e, steps] {
+            if (keep.lock()) e->setFirstVisibleRow(std::max<long>(1, e->firstVisibleRow() + steps));
+        });
+        return true;
+    }
+
+    bool inputMethod(QWidget* w, QInputMethodEvent* ime) {
+        Peer* peer = Peer::of(w);
+        if (!peer || ime->commitString().isEmpty()) return false;  // composing shows in the widget
+        ui::Window* win = ui::activeWindow();
+        if (!win) return true;
+        typeText(win, ime->commitString());
+        // The composition ends; the committed text comes back from the host.
+        QInputMethodEvent done;
+        pump().forwarding = true;
+        QCoreApplication::sendEvent(w, &done);
+        pump().forwarding = false;
+        return true;
+    }
+
+    bool close(QWidget* w, QEvent* e) {
+        Peer* peer = Peer::of(w);
+        if (!peer || peer->widget() != w || !e->spontaneous()) return false;
+        auto* win = dynamic_cast<ui::Window*>(peer->model());
+        if (!win) return false;
+        // The close box asks the host; the window goes when the host closes it.
+        e->ignore();
+        auto weak = weakWindow(win);
+        postHostInput([weak] {
+            if (auto t = weak.lock(); t && t->isOpen()) ui::Close(*t);
+        });
+        return true;
+    }
+};
+
+void showFocus() {
+    ui::Window* w = ui::activeWindow();
+    if (!w) return;
+    QWidget* top = peerWidget(*w);
+    if (!top) return;
+    ui::Control* c = w->focusedControl();
+    QWidget* target = c ? peerWidget(*c) : nullptr;
+    if (!target) target = top;
+    if (QWidget* tl = target->window(); tl->isVisible() && !tl->isActiveWindow()) {
+        tl->activateWindow();
+        // Platforms without a window manager (offscreen) take it from here.
+        if (!tl->isActiveWindow()) QApplication::setActiveWindow(tl);
+    }
+    if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
+    // Only an edit that the host switched the input method on for composes.
+    bool edit = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target);
+    bool on = edit && win32::InputMethod::instance().isOn();
+    if (target->testAttribute(Qt::WA_InputMethodEnabled) != on) {
+        target->setAttribute(Qt::WA_InputMethodEnabled, on);
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
+}
+
+}  // namespace
+
+void scheduleHostPump() {
+    auto& s = pump();
+    if (s.scheduled || !QCoreApplication::instance()) return;
+    s.scheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pump().scheduled = false;
+        pumpHost();
+    });
+}
+
+void postHostInput(std::function<void()> input) {
+    EventQueue::instance().postInput(std::move(input));
+    scheduleHostPump();
+}
+
+void pumpHost() {
+    auto& s = pump();
+    if (!s.stepping) {
+        s.stepping = true;
+        try {
+            while (EventQueue::instance().step()) {
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "host event failed: %s\n", e.what());
+        } catch (const HaltUnwind&) {
+        }
+        s.stepping = false;
+    }
+    syncPeers();
+    showFocus();
+    for (auto& m : s.modals) {
+        auto w = std::dynamic_pointer_cast<ui::Window>(m.window.lock());
+        if (!w || !w->isOpen()) m.loop->quit();
+    }
+    if (s.quitWhenNoWindows && !s.stepping && ui::openWindows().empty()) QCoreApplication::exit(0);
+}
+
+void setQuitWhenNoWindows(bool quit) {
+    pump().quitWhenNoWindows = quit;
+}
+
+void runModal(ui::Window& w) {
+    auto& s = pump();
+    syncPeers();
+    QWidget* top = peerWidget(w);
+    if (!top || !w.isOpen()) return;
+    QWidget* tl = top->window();
+    tl->setWindowModality(Qt::ApplicationModal);
+    tl->show();
+    QEventLoop loop;
+    s.modals.push_back({w.weak_from_this(), &loop});
+    // Input to the response window runs while the opener waits here.
+    bool wasStepping = s.stepping;
+    s.stepping = false;
+    showFocus();
+    scheduleHostPump();
+    if (w.isOpen()) loop.exec();
+    s.stepping = wasStepping;
+    s.modals.erase(std::remove_if(s.modals.begin(), s.modals.end(), [&](auto& m) { return m.loop == &loop; }),
+                   s.modals.end());
+    syncPeers();
+}
+
+void installInputRouting() {
+    static Router* router = nullptr;
+    if (router || !QCoreApplication::instance()) return;
+    router = new Router;
+    router->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(router);
+}
+
+}  // namespace host::qt

@@ -1,0 +1,579 @@
+#include "host/qt/peers.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QVariant>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "host/qt/convert.h"
+#include "host/qt/input.h"
+#include "host/qt/views.h"
+#include "host/ui/controls.h"
+#include "host/ui/input.h"
+#include "host/ui/userobject.h"
+
+namespace host::qt {
+
+namespace {
+struct Registry {
+    std::unordered_map<const ui::GraphicObject*, std::unique_ptr<Peer>> peers;
+    struct OpenWindow {
+        std::weak_ptr<PowerObject> model;
+        ui::Window* window;
+    };
+    std::vector<OpenWindow> windows;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+// The caption as the runtime shows it: "&A" underlines A; "&&" is one "&".
+QString withoutAccelerator(const QString& s) {
+    QString r;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size()) ++i;
+        r += s[i];
+    }
+    return r;
+}
+
+QPixmap picture(const String& name) {
+    if (name.empty()) return {};
+    QString path = toQString(name);
+    path.replace('\\', '/');
+    return QPixmap(path);
+}
+
+void setTextColor(QWidget* w, ui::Color c, bool evenDisabled) {
+    QPalette p = w->palette();
+    QColor col = toQColor(c);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (group == QPalette::Disabled && !evenDisabled) continue;
+        p.setColor(group, QPalette::WindowText, col);
+        p.setColor(group, QPalette::Text, col);
+        p.setColor(group, QPalette::ButtonText, col);
+    }
+    w->setPalette(p);
+}
+
+void setBackground(QWidget* w, ui::Color c) {
+    if (isTransparent(c)) {
+        w->setAutoFillBackground(false);
+        return;
+    }
+    QPalette p = w->palette();
+    QColor col = toQColor(c);
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, col);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// Byte offset within GBK text to a QString index.
+int charIndex(const String& text, int32_t bytes) {
+    bytes = std::clamp<int32_t>(bytes, 0, static_cast<int32_t>(text.size()));
+    return static_cast<int>(toQString(String::fromBytes(text.bytes().substr(0, static_cast<size_t>(bytes)))).size());
+}
+
+// --- windows
+
+class WindowPeer : public Peer {
+public:
+    WindowPeer(ui::Window& w, QWidget* parent) : Peer(w, new QFrame(parent)), window_(w) {
+        if (!parent) widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+        apply();
+    }
+    ~WindowPeer() override {
+        if (widget_) delete widget_.data();
+    }
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* frame = static_cast<QFrame*>(widget_.data());
+        ui::Window& w = window_;
+        setBackground(frame, w.backColor());
+        bool child = frame->parentWidget() != nullptr;
+        QRect r = pixelRect(w.x(), w.y(), w.width(), w.height());
+        if (child) {
+            frame->setFrameStyle(w.property("Border").toBoolean() ? (QFrame::Panel | QFrame::Raised) : QFrame::NoFrame);
+            frame->setGeometry(r);
+            frame->raise();
+        } else {
+            frame->setWindowTitle(toQString(w.title()));
+            Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+            if (w.property("ControlMenu").toBoolean()) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (w.property("MinBox").toBoolean()) flags |= Qt::WindowMinimizeButtonHint;
+            if (w.property("MaxBox").toBoolean()) flags |= Qt::WindowMaximizeButtonHint;
+            if (!w.property("TitleBar").toBoolean()) flags = Qt::Window | Qt::FramelessWindowHint;
+            if (w.windowType() == ui::WindowType::Response || w.windowType() == ui::WindowType::Popup)
+                flags |= Qt::Dialog;
+            if (frame->windowFlags() != flags) frame->setWindowFlags(flags);
+            // The layout size includes the frame the window system draws.
+            QSize client = r.size();
+            if (w.property("TitleBar").toBoolean())
+                client -= QSize(2 * kFrameBorder, kCaptionHeight + 2 * kFrameBorder);
+            if (w.property("Resizable").toBoolean()) {
+                frame->setMinimumSize(0, 0);
+                frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                frame->resize(client);
+            } else {
+                frame->setFixedSize(client);
+            }
+            frame->move(r.topLeft());
+        }
+        frame->setVisible(w.visible());
+    }
+
+private:
+    ui::Window& window_;
+};
+
+// --- controls
+
+class ControlPeer : public Peer {
+public:
+    using Peer::Peer;
+    void apply() override { applyCommon(true); }
+};
+
+class LabelPeer : public Peer {
+public:
+    LabelPeer(ui::Control& c, QWidget* parent) : Peer(c, new QLabel(parent)) {
+        static_cast<QLabel*>(widget_.data())->setTextFormat(Qt::PlainText);
+    }
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* label = static_cast<QLabel*>(widget_.data());
+        applyCommon(true);
+        label->setText(withoutAccelerator(toQString(model()->text())));
+        // A label shows its text colour also while disabled.
+        setTextColor(label, model()->textColor(), true);
+        int align = model()->property("Alignment").toInteger();
+        Qt::Alignment h = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        label->setAlignment(h | Qt::AlignTop);
+        label->setWordWrap(true);
+        if (dynamic_cast<ui::StaticHyperLink*>(model())) label->setCursor(Qt::PointingHandCursor);
+    }
+};
+
+class PicturePeer : public Peer {
+public:
+    PicturePeer(ui::Control& c, QWidget* parent) : Peer(c, new QLabel(parent)) {}
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* label = static_cast<QLabel*>(widget_.data());
+        applyCommon(false);
+        QPixmap p = picture(model()->property("PictureName").toString());
+        label->setScaledContents(!model()->property("OriginalSize").toBoolean());
+        label->setPixmap(p);
+    }
+};
+
+class ButtonPeer : public Peer {
+public:
+    ButtonPeer(ui::Control& c, QWidget* parent) : Peer(c, new QPushButton(parent)) {}
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* b = static_cast<QPushButton*>(widget_.data());
+        applyCommon(false);
+        b->setText(toQString(model()->text()));
+        if (auto* pb = dynamic_cast<ui::PictureButton*>(model())) {
+            QPixmap p = picture(pb->shownPicture());
+            b->setIcon(p.isNull() ? QIcon() : QIcon(p));
+            if (!p.isNull()) b->setIconSize(p.size().boundedTo(b->size()));
+        }
+        b->setDefault(model()->property("Default").toBoolean());
+    }
+};
+
+class GroupBoxPeer : public Peer {
+public:
+    GroupBoxPeer(ui::Control& c, QWidget* parent) : Peer(c, new QGroupBox(parent)) {}
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* g = static_cast<QGroupBox*>(widget_.data());
+        applyCommon(true);
+        setTextColor(g, model()->textColor(), true);
+        g->setTitle(withoutAccelerator(toQString(model()->text())));
+        g->lower();  // the controls it frames lie over it
+    }
+};
+
+class LineEditPeer : public Peer {
+public:
+    LineEditPeer(ui::EditControl& c, QWidget* parent) : Peer(c, new QLineEdit(parent)), edit_(c) {}
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* e = static_cast<QLineEdit*>(widget_.data());
+        applyCommon(true);
+        setTextColor(e, model()->textColor(), false);
+        e->setFrame(model()->property("Border").toBoolean());
+        auto* sle = dynamic_cast<ui::SingleLineEdit*>(model());
+        e->setEchoMode(sle && sle->password() ? QLineEdit::Password : QLineEdit::Normal);
+        String text = edit_.text();
+        QString q = toQString(text);
+        if (e->text() != q) e->setText(q);
+        int start = charIndex(text, edit_.SelectedStart() - 1);
+        int end = charIndex(text, edit_.SelectedStart() - 1 + edit_.SelectedLength());
+        if (end > start)
+            e->setSelection(start, end - start);
+        else
+            e->setCursorPosition(start);
+    }
+
+private:
+    ui::EditControl& edit_;
+};
+
+class TextEditPeer : public Peer {
+public:
+    TextEditPeer(ui::EditControl& c, QWidget* parent) : Peer(c, new QPlainTextEdit(parent)) {}
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* e = static_cast<QPlainTextEdit*>(widget_.data());
+        applyCommon(true);
+        setTextColor(e, model()->textColor(), false);
+        QString q = toQString(model()->text());
+        q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (e->toPlainText() != q) e->setPlainText(q);
+        e->setVerticalScrollBarPolicy(model()->property("VScrollBar").toBoolean() ? Qt::ScrollBarAlwaysOn
+                                                                                  : Qt::ScrollBarAlwaysOff);
+        e->setHorizontalScrollBarPolicy(model()->property("HScrollBar").toBoolean() ? Qt::ScrollBarAlwaysOn
+                                                                                    : Qt::ScrollBarAlwaysOff);
+        e->viewport()->setFocusPolicy(Qt::NoFocus);
+    }
+};
+
+class ComboPeer : public Peer {
+public:
+    ComboPeer(ui::ListControl& c, QWidget* parent) : Peer(c, new QComboBox(parent)), list_(c) {
+        // The person's choice in the opened list goes to the host; the box
+        // shows the host's selection afterwards.
+        auto* cb = static_cast<QComboBox*>(widget_.data());
+        std::weak_ptr<PowerObject> keep = c.weak_from_this();
+        ui::ListControl* list = &c;
+        QObject::connect(cb, &QComboBox::activated, cb, [keep, list](int index) {
+            postHostInput([keep, list, index] {
+                if (keep.lock() && list->effectivelyEnabled()) ui::chooseItem(*list, index + 1);
+            });
+        });
+    }
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* cb = static_cast<QComboBox*>(widget_.data());
+        applyCommon(true);
+        // The layout height includes the opened list; the closed box is one line.
+        QRect r = widget_->geometry();
+        r.setHeight(std::min(r.height(), cb->sizeHint().height()));
+        widget_->setGeometry(r);
+        QStringList items;
+        for (auto& s : list_.items()) items << toQString(s);
+        QStringList shown;
+        for (int i = 0; i < cb->count(); ++i) shown << cb->itemText(i);
+        if (items != shown) {
+            cb->clear();
+            cb->addItems(items);
+        }
+        cb->setCurrentIndex(list_.selectedIndex() - 1);
+        if (list_.selectedIndex() == 0 && !model()->text().empty() && cb->isEditable())
+            cb->setEditText(toQString(model()->text()));
+    }
+
+private:
+    ui::ListControl& list_;
+};
+
+class ListPeer : public Peer {
+public:
+    ListPeer(ui::ListControl& c, QWidget* parent) : Peer(c, new QListWidget(parent)), list_(c) {
+        static_cast<QListWidget*>(widget_.data())->viewport()->setFocusPolicy(Qt::NoFocus);
+    }
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* lw = static_cast<QListWidget*>(widget_.data());
+        applyCommon(true);
+        setTextColor(lw, model()->textColor(), false);
+        auto* plb = dynamic_cast<ui::PictureListBox*>(model());
+        lw->clear();
+        for (int i = 1; i <= list_.TotalItems(); ++i) {
+            auto* item = new QListWidgetItem(toQString(list_.itemText(i)), lw);
+            if (plb) {
+                int p = plb->pictureOfItem(i);
+                if (p >= 1 && p <= static_cast<int>(plb->pictures().size()))
+                    item->setIcon(QIcon(picture(plb->pictures()[static_cast<size_t>(p - 1)])));
+            }
+        }
+        if (list_.selectedIndex() > 0) lw->setCurrentRow(list_.selectedIndex() - 1);
+        lw->setVerticalScrollBarPolicy(model()->property("VScrollBar").toBoolean() ? Qt::ScrollBarAsNeeded
+                                                                                   : Qt::ScrollBarAlwaysOff);
+    }
+
+private:
+    ui::ListControl& list_;
+};
+
+class CheckPeer : public Peer {
+public:
+    CheckPeer(ui::CheckBox& c, QWidget* parent, bool radio)
+        : Peer(c, radio ? static_cast<QWidget*>(new QRadioButton(parent)) : new QCheckBox(parent)) {
+        if (auto* b = dynamic_cast<QAbstractButton*>(widget_.data())) b->setAutoExclusive(false);
+    }
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* b = static_cast<QAbstractButton*>(widget_.data());
+        applyCommon(true);
+        setTextColor(b, model()->textColor(), false);
+        b->setText(toQString(model()->text()));
+        if (auto* cb = dynamic_cast<QCheckBox*>(b)) {
+            cb->setTristate(model()->property("ThreeState").toBoolean());
+            cb->setCheckState(model()->property("ThirdState").toBoolean() ? Qt::PartiallyChecked
+                              : model()->property("Checked").toBoolean()  ? Qt::Checked
+                                                                          : Qt::Unchecked);
+        } else {
+            b->setChecked(model()->property("Checked").toBoolean());
+        }
+        b->setLayoutDirection(model()->property("LeftText").toBoolean() ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+};
+
+class ScrollBarPeer : public Peer {
+public:
+    ScrollBarPeer(ui::ScrollBar& c, QWidget* parent, Qt::Orientation o) : Peer(c, new QScrollBar(o, parent)) {}
+    void apply() override {
+        if (!model() || !widget_) return;
+        auto* s = static_cast<QScrollBar*>(widget_.data());
+        applyCommon(false);
+        s->setRange(model()->property("MinPosition").toInteger(), model()->property("MaxPosition").toInteger());
+        s->setValue(model()->property("Position").toInteger());
+    }
+};
+
+// A custom visual user object or a tab page: a container of controls.
+class ContainerPeer : public Peer {
+public:
+    ContainerPeer(ui::Control& c, QWidget* parent) : Peer(c, new QWidget(parent)) {}
+    void apply() override {
+        applyCommon(true);
+        if (auto* page = dynamic_cast<ui::TabPage*>(model()))
+            if (auto* tab = dynamic_cast<ui::Tab*>(page->parentGraphic())) {
+                int index = 0;
+                for (int i = 1; i <= tab->pageCount(); ++i)
+                    if (tab->page(i) == page) index = i;
+                widget_->setVisible(page->visible() && index == tab->selectedTab());
+            }
+    }
+};
+
+// The tab control: its tab bar above the pages, which are its controls.
+class TabPeer : public Peer {
+public:
+    TabPeer(ui::Tab& t, QWidget* parent) : Peer(t, new QWidget(parent)), tab_(t) {
+        bar_ = new QTabBar(widget_);
+        bar_->setFocusPolicy(Qt::NoFocus);
+        bar_->setDrawBase(true);
+    }
+    void apply() override {
+        if (!model() || !widget_) return;
+        applyCommon(true);
+        QStringList labels;
+        for (int i = 1; i <= tab_.pageCount(); ++i)
+            if (auto* p = tab_.page(i)) labels << withoutAccelerator(toQString(p->text()));
+        QStringList shown;
+        for (int i = 0; i < bar_->count(); ++i) shown << bar_->tabText(i);
+        if (labels != shown) {
+            while (bar_->count()) bar_->removeTab(0);
+            for (auto& l : labels) bar_->addTab(l);
+        }
+        bar_->setFont(widget_->font());
+        bar_->setGeometry(0, 0, widget_->width(), bar_->sizeHint().height());
+        bar_->setCurrentIndex(tab_.selectedTab() - 1);
+        for (int i = 1; i <= tab_.pageCount(); ++i)
+            if (auto* p = peerOf(*tab_.page(i))) p->apply();
+    }
+
+private:
+    ui::Tab& tab_;
+    QTabBar* bar_;
+};
+
+std::unique_ptr<Peer> makeControlPeer(ui::Control& c, QWidget* parent) {
+    using namespace ui;
+    if (auto* dw = dynamic_cast<DataWindowControl*>(&c)) return makeDataWindowPeer(*dw, parent);
+    if (auto* uo = dynamic_cast<UserObject*>(&c)) {
+        if (uo->kind() == UserObjectKind::ExternalVisual &&
+            toQString(uo->windowClassName()).compare("msctls_statusbar32", Qt::CaseInsensitive) == 0)
+            return makeStatusBarPeer(*uo, parent);
+        return std::make_unique<ContainerPeer>(c, parent);
+    }
+    if (auto* t = dynamic_cast<Tab*>(&c)) return std::make_unique<TabPeer>(*t, parent);
+    if (dynamic_cast<StaticText*>(&c)) return std::make_unique<LabelPeer>(c, parent);
+    if (dynamic_cast<GroupBox*>(&c)) return std::make_unique<GroupBoxPeer>(c, parent);
+    if (dynamic_cast<CommandButton*>(&c)) return std::make_unique<ButtonPeer>(c, parent);
+    if (dynamic_cast<Picture*>(&c)) return std::make_unique<PicturePeer>(c, parent);
+    if (auto* e = dynamic_cast<MultiLineEdit*>(&c)) return std::make_unique<TextEditPeer>(*e, parent);
+    if (auto* e = dynamic_cast<EditControl*>(&c)) return std::make_unique<LineEditPeer>(*e, parent);
+    if (auto* l = dynamic_cast<DropDownListBox*>(&c)) return std::make_unique<ComboPeer>(*l, parent);
+    if (auto* l = dynamic_cast<ListControl*>(&c)) return std::make_unique<ListPeer>(*l, parent);
+    if (auto* r = dynamic_cast<RadioButton*>(&c)) return std::make_unique<CheckPeer>(*r, parent, true);
+    if (auto* b = dynamic_cast<CheckBox*>(&c)) return std::make_unique<CheckPeer>(*b, parent, false);
+    if (auto* s = dynamic_cast<HScrollBar*>(&c)) return std::make_unique<ScrollBarPeer>(*s, parent, Qt::Horizontal);
+    if (auto* s = dynamic_cast<VScrollBar*>(&c)) return std::make_unique<ScrollBarPeer>(*s, parent, Qt::Vertical);
+    return std::make_unique<ControlPeer>(c, parent);
+}
+
+void addControlPeers(ui::GraphicObject& parent, QWidget* inside, const ui::Window* owner) {
+    auto& reg = registry();
+    for (auto& c : parent.controls()) {
+        if (reg.peers.count(c.get())) continue;
+        auto peer = makeControlPeer(*c, inside);
+        Peer* p = peer.get();
+        p->owner = owner;
+        reg.peers[c.get()] = std::move(peer);
+        addControlPeers(*c, p->inside(), owner);
+        p->apply();
+        p->widget()->show();
+        p->apply();  // visibility as the model says
+    }
+}
+
+// Every peer of a window, the window's own last (it deletes the widgets).
+void dropPeersOf(const ui::Window* w) {
+    auto& reg = registry();
+    for (auto it = reg.peers.begin(); it != reg.peers.end();)
+        if (it->second->owner == w && it->first != w)
+            it = reg.peers.erase(it);
+        else
+            ++it;
+    reg.peers.erase(w);
+}
+}  // namespace
+
+Peer::Peer(ui::GraphicObject& model, QWidget* widget) : model_(&model), widget_(widget) {
+    model.addObserver(this);
+    widget->setProperty(kPeerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setMouseTracking(true);  // the host's mousemove events
+}
+
+Peer::~Peer() {
+    if (alive_) model_->removeObserver(this);
+    if (widget_) widget_->setProperty(kPeerProperty, QVariant());
+}
+
+Peer* Peer::of(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        QVariant v = w->property(kPeerProperty);
+        if (v.isValid()) return reinterpret_cast<Peer*>(v.value<quintptr>());
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+void Peer::apply() {
+    applyCommon(true);
+}
+
+void Peer::applyCommon(bool fillBackground) {
+    auto* m = model();
+    if (!m || !widget_) return;
+    widget_->setGeometry(pixelRect(m->x(), m->y(), m->width(), m->height()));
+    widget_->setVisible(m->visible());
+    widget_->setEnabled(m->enabled());
+    if (m->hasProperty("FaceName")) widget_->setFont(fontOf(*m));
+    if (fillBackground && m->hasProperty("BackColor")) setBackground(widget_, m->backColor());
+    if (m->hasProperty("TextColor")) setTextColor(widget_, m->textColor(), false);
+    String pointer = m->property("PointerName").toString();
+    if (pointer == String("HyperLink!")) widget_->setCursor(Qt::PointingHandCursor);
+}
+
+void Peer::propertyChanged(ui::GraphicObject& object, std::string_view property) {
+    (void)object;
+    changed(property);
+}
+
+void Peer::controlAdded(ui::GraphicObject& parent, ui::Control& control) {
+    (void)control;
+    if (widget_) addControlPeers(parent, inside(), owner);
+}
+
+void Peer::objectDestroyed(ui::GraphicObject& object) {
+    (void)object;
+    alive_ = false;
+}
+
+Peer* peerOf(const ui::GraphicObject& o) {
+    auto& reg = registry();
+    auto it = reg.peers.find(&o);
+    return it == reg.peers.end() ? nullptr : it->second.get();
+}
+
+QImage grabWindow(ui::Window& w) {
+    QWidget* top = makePeers(w);
+    pumpHost();
+    return top->grab().toImage();
+}
+
+QWidget* peerWidget(const ui::GraphicObject& o) {
+    Peer* p = peerOf(o);
+    return p ? p->widget() : nullptr;
+}
+
+QWidget* makePeers(ui::Window& w) {
+    auto& reg = registry();
+    if (Peer* p = peerOf(w)) return p->widget();
+    QWidget* parent = nullptr;
+    if (w.windowType() == ui::WindowType::Child && w.parentWindow()) {
+        makePeers(*w.parentWindow());
+        if (Peer* pp = peerOf(*w.parentWindow())) parent = pp->inside();
+    }
+    auto peer = std::make_unique<WindowPeer>(w, parent);
+    Peer* p = peer.get();
+    p->owner = &w;
+    reg.peers[&w] = std::move(peer);
+    reg.windows.push_back({w.weak_from_this(), &w});
+    addControlPeers(w, p->inside(), &w);
+    p->apply();
+    return p->widget();
+}
+
+void syncPeers() {
+    auto& reg = registry();
+    // Closed windows lose their peers, child windows before their parents.
+    for (auto it = reg.windows.rbegin(); it != reg.windows.rend();) {
+        auto model = it->model.lock();
+        if (model && it->window->isOpen()) {
+            ++it;
+            continue;
+        }
+        dropPeersOf(it->window);
+        it = decltype(it)(reg.windows.erase(std::next(it).base()));
+    }
+    for (auto& w : ui::openWindows()) makePeers(*w);
+    for (auto& [model, peer] : reg.peers) peer->refresh();
+}
+
+void dropAllPeers() {
+    auto& reg = registry();
+    while (!reg.windows.empty()) {
+        auto last = reg.windows.back();
+        reg.windows.pop_back();
+        dropPeersOf(last.window);
+    }
+    reg.peers.clear();
+}
+
+}  // namespace host::qt

@@ -1,0 +1,73 @@
+#pragma once
+// Peer widgets: one QWidget per window and control model, kept in step with
+// the model's properties. The host stays the owner of focus and state: a
+// peer never changes its model itself, it only shows it; the person's input
+// on a peer goes to the host as input (host/qt/input.h).
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string_view>
+
+#include "host/ui/graphic.h"
+#include "host/ui/window.h"
+
+namespace host::qt {
+
+class Peer : public ui::PropertyObserver {
+public:
+    Peer(ui::GraphicObject& model, QWidget* widget);
+    ~Peer() override;
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // nullptr once the model is gone.
+    ui::GraphicObject* model() const { return alive_ ? model_ : nullptr; }
+    QWidget* widget() const { return widget_; }
+    // Where the peers of the model's own controls go (a container's inside).
+    virtual QWidget* inside() const { return widget_; }
+    // Shows the model as it is now.
+    virtual void apply();
+    // After the host's queue ran: what changed without a property (rows, the current row).
+    virtual void refresh() {}
+    // The peer of a widget (or of the nearest widget above it that has one).
+    static Peer* of(const QWidget* w);
+    // The window whose peers this one belongs to (identity only).
+    const ui::Window* owner = nullptr;
+
+    void propertyChanged(ui::GraphicObject& object, std::string_view property) override;
+    void controlAdded(ui::GraphicObject& parent, ui::Control& control) override;
+    void objectDestroyed(ui::GraphicObject& object) override;
+
+protected:
+    virtual void changed(std::string_view property) {
+        (void)property;
+        apply();
+    }
+    // Geometry, visibility, enabling, font and colours of a control.
+    void applyCommon(bool fillBackground);
+    ui::GraphicObject* model_;
+    QPointer<QWidget> widget_;
+    bool alive_ = true;
+};
+
+// Makes the peers of an open host window (and of its controls) unless they
+// exist, and returns the window's widget. A child window's widget lies in
+// its parent's client area; the others are top-level widgets.
+QWidget* makePeers(ui::Window& w);
+// What the window shows now (its peers made and the host's queue run).
+QImage grabWindow(ui::Window& w);
+// The widget of a window or control, nullptr when it has no peer.
+QWidget* peerWidget(const ui::GraphicObject& o);
+Peer* peerOf(const ui::GraphicObject& o);
+// Peers for every open window, none for a closed one; the host's focus
+// and active window shown. The front end calls it after the queue ran.
+void syncPeers();
+// Drops every peer (tests' teardown, the end of the application).
+void dropAllPeers();
+
+// Outer size in pixels of a window's frame (title bar and borders) that the
+// window's layout size includes, for a top-level window with a title bar.
+constexpr int kFrameBorder = 3, kCaptionHeight = 19;
+
+}  // namespace host::qt

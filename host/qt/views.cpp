@@ -1,0 +1,347 @@
+#include "host/qt/views.h"
+
+#include <QtWidgets/qdrawutil.h>
+
+#include <QEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QVariant>
+#include <algorithm>
+
+#include "host/core/runtime.h"
+#include "host/dw/datawindow.h"
+#include "host/dw/expression.h"
+#include "host/qt/convert.h"
+#include "host/qt/dwview.h"
+#include "host/win32/statusbar.h"
+
+namespace host::qt {
+
+namespace {
+
+// Follows the size of the widget it watches.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QObject* watched, std::function<void()> f) : QObject(watched), f_(std::move(f)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) f_();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> f_;
+};
+
+void drawBorder(QPainter& p, const QRect& r, int border, const QPalette& pal) {
+    switch (border) {
+        case 1:  // shadow box
+            p.setPen(Qt::black);
+            p.drawRect(r.adjusted(0, 0, -2, -2));
+            p.fillRect(QRect(r.left() + 2, r.bottom(), r.width() - 2, 1), Qt::black);
+            p.fillRect(QRect(r.right(), r.top() + 2, 1, r.height() - 2), Qt::black);
+            break;
+        case 2:  // box
+            p.setPen(Qt::black);
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            break;
+        case 4:  // underline
+            p.setPen(Qt::black);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            break;
+        case 5:  // lowered
+            qDrawShadePanel(&p, r, pal, true, 2);
+            break;
+        case 6:  // raised
+            qDrawShadePanel(&p, r, pal, false, 2);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- the status bar
+
+class StatusBarWidget : public QWidget {
+public:
+    StatusBarWidget(QWidget* parent, ui::UserObject& uo) : QWidget(parent), uo_(uo) {}
+    win32::StatusBar* bar() const { return dynamic_cast<win32::StatusBar*>(uo_.windowProc()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        auto* b = bar();
+        if (!b) return;
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        auto drawText = [&](const QRect& r, const String& text) {
+            QString t = toQString(text);
+            // Tabs centre and right-align the rest of the text.
+            QStringList pieces = t.split('\t');
+            Qt::Alignment align[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+            for (int i = 0; i < pieces.size() && i < 3; ++i)
+                p.drawText(r.adjusted(3, 0, -3, 0), int(align[i] | Qt::AlignVCenter), pieces[i]);
+        };
+        if (b->simple()) {
+            drawText(QRect(0, 0, width(), height()), b->text(win32::StatusBar::kSimplePart));
+            return;
+        }
+        for (int i = 0; i < b->partCount(); ++i) {
+            auto pr = b->partRect(i);
+            QRect r(pr.left, pr.top, pr.right - pr.left, pr.bottom - pr.top);
+            uint32_t style = b->textStyle(i);
+            if (!(style & win32::StatusBar::SBT_NOBORDERS))
+                qDrawShadePanel(&p, r, palette(), !(style & win32::StatusBar::SBT_POPOUT), 1);
+            drawText(r, b->text(i));
+        }
+    }
+
+private:
+    ui::UserObject& uo_;
+};
+
+class StatusBarPeer : public Peer {
+public:
+    StatusBarPeer(ui::UserObject& uo, QWidget* parent) : Peer(uo, new StatusBarWidget(parent, uo)), uo_(uo) {
+        uo.handle();
+        if (auto* b = view()->bar()) {
+            QPointer<QWidget> w = widget_;
+            b->setChangeListener([w] {
+                if (w) w->update();
+            });
+        }
+        if (parent) new ResizeWatch(parent, [this] { apply(); });
+    }
+    ~StatusBarPeer() override {
+        if (alive_)
+            if (auto* b = view()->bar()) b->setChangeListener(nullptr);
+    }
+    StatusBarWidget* view() const { return static_cast<StatusBarWidget*>(widget_.data()); }
+    void apply() override {
+        if (!model() || !widget_) return;
+        widget_->setVisible(model()->visible());
+        widget_->setFont(makeFont("宋体", 12, 400, false, false));
+        QPalette pal = widget_->palette();
+        pal.setColor(QPalette::Window, toQColor(ui::systemColorValue(ui::SystemColor::ButtonFace)));
+        pal.setColor(QPalette::WindowText, toQColor(ui::systemColorValue(ui::SystemColor::WindowText)));
+        widget_->setPalette(pal);
+        // The native bar lies along the bottom of its parent, as wide as it.
+        QWidget* parent = widget_->parentWidget();
+        auto* b = alive_ ? view()->bar() : nullptr;
+        int h = b ? b->height() : 20;
+        int w = parent ? parent->width() : xPixels(model()->width());
+        int top = parent ? parent->height() - h : yPixels(model()->y());
+        widget_->setGeometry(0, top, w, h);
+        if (b && b->width() != w) b->setClientSize(w, h);
+        widget_->raise();
+        widget_->update();
+    }
+
+private:
+    ui::UserObject& uo_;
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> makeStatusBarPeer(ui::UserObject& uo, QWidget* parent) {
+    return std::make_unique<StatusBarPeer>(uo, parent);
+}
+
+// ---------------------------------------------------------------------------
+// The DataWindow view.
+
+namespace {
+std::function<dw::DataWindow*(ui::DataWindowControl&)>& resolver() {
+    static std::function<dw::DataWindow*(ui::DataWindowControl&)> r;
+    return r;
+}
+}  // namespace
+
+void setDataWindowResolver(std::function<dw::DataWindow*(ui::DataWindowControl&)> r) {
+    resolver() = std::move(r);
+}
+
+dw::DataWindow* engineOf(ui::DataWindowControl& c) {
+    if (resolver())
+        if (auto* e = resolver()(c)) return e;
+    return dynamic_cast<dw::DataWindow*>(&c);
+}
+
+namespace {
+
+// A number written in a property ("12639424", "6"), 0 when it is none.
+long number(const String& s) {
+    try {
+        return std::stol(s.bytes());
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+ui::Color colorOf(const String& s) {
+    return static_cast<ui::Color>(number(s));
+}
+
+class DataWindowWidget : public QWidget {
+public:
+    DataWindowWidget(QWidget* parent, ui::DataWindowControl& c) : QWidget(parent), control_(c) {
+        vbar_ = new QScrollBar(Qt::Vertical, this);
+        vbar_->setFocusPolicy(Qt::NoFocus);
+        vbar_->setProperty(kOwnMouseProperty, true);
+        vbar_->hide();
+        // The host owns the first visible row: the bar asks, the host scrolls.
+        auto scroll = [this](int value) {
+            QPointer<DataWindowWidget> self(this);
+            EventQueue::instance().postInput([self, value] {
+                if (!self) return;
+                if (auto* e = self->engine()) e->setFirstVisibleRow(value);
+            });
+            scheduleHostPump();
+        };
+        connect(vbar_, &QScrollBar::valueChanged, this, [this, scroll](int v) {
+            if (updating_) return;
+            bool live = control_.property("LiveScroll").toBoolean();
+            if (live || !vbar_->isSliderDown()) scroll(v);
+        });
+        connect(vbar_, &QScrollBar::sliderReleased, this, [this, scroll] {
+            if (!control_.property("LiveScroll").toBoolean()) scroll(vbar_->value());
+        });
+        setMouseTracking(true);
+    }
+    dw::DataWindow* engine() const { return engineOf(control_); }
+    void layoutBars() {
+        bool v = control_.property("VScrollBar").toBoolean();
+        int bw = vbar_->sizeHint().width();
+        vbar_->setGeometry(width() - bw - frame(), frame(), bw, height() - 2 * frame());
+        vbar_->setVisible(v);
+        auto* e = engine();
+        long rows = e ? e->rowCount() : 0;
+        long visible = e ? e->visibleRowCount() : 0;
+        updating_ = true;
+        vbar_->setRange(rows > 0 ? 1 : 0, std::max<long>(rows - std::max<long>(visible, 1) + 1, rows > 0 ? 1 : 0));
+        vbar_->setPageStep(static_cast<int>(std::max<long>(visible, 1)));
+        if (e) vbar_->setValue(static_cast<int>(e->firstVisibleRow()));
+        updating_ = false;
+    }
+    int frame() const { return control_.property("Border").toBoolean() ? 2 : 0; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutBars(); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        auto* e = engine();
+        const dw::Definition* def = e ? e->definition() : nullptr;
+        QColor back = palette().color(QPalette::Base);
+        if (def) {
+            String c = dw::evaluateProperty(def->datawindow.textOr("color"), *e, 0);
+            if (!c.empty() && !isTransparent(colorOf(c))) back = toQColor(colorOf(c));
+        }
+        p.fillRect(rect(), back);
+        if (def) {
+            p.save();
+            p.setClipRect(rect().adjusted(0, 0, vbar_->isVisible() ? -vbar_->width() : 0, 0));
+            paintLayout(p, *e, *def);
+            p.restore();
+        }
+        drawBorder(p, rect(), control_.property("Border").toBoolean() ? 5 : 0, palette());
+    }
+
+private:
+    static QRect toPixels(const dw::Rect& r) { return pixelRect(r.x, r.y, r.width, r.height); }
+
+    // The engine's layout: the bands as they lie, then every object of
+    // them with its properties evaluated for its row.
+    void paintLayout(QPainter& p, dw::DataWindow& e, const dw::Definition& def) {
+        for (const dw::BandArea& a : e.bandAreas())
+            if (const auto* b = def.band(a.band); b && b->attrs.has("color")) {
+                String c = dw::evaluateProperty(b->attrs.textOr("color"), e, a.band == "detail" ? a.row : 0);
+                if (!c.empty() && !isTransparent(colorOf(c))) p.fillRect(toPixels(a.rect), toQColor(colorOf(c)));
+            }
+        bool focused = control_.hasFocus();
+        for (const dw::DrawItem& d : e.drawItems()) {
+            QRect r = toPixels(d.rect);
+            if (!isTransparent(static_cast<ui::Color>(d.background)))
+                p.fillRect(r, toQColor(static_cast<ui::Color>(d.background)));
+            QColor text = toQColor(static_cast<ui::Color>(d.color));
+            Qt::Alignment a = (d.alignment == 1   ? Qt::AlignRight
+                               : d.alignment == 2 ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft) |
+                              Qt::AlignVCenter;
+            p.setPen(text);
+            p.setFont(fontOf(d.font));
+            switch (d.kind) {
+                case dw::ObjectKind::Text:
+                case dw::ObjectKind::Column:
+                case dw::ObjectKind::Compute:
+                    if (d.bitmap) {
+                        QPixmap pic(picturePath(d.text));
+                        if (!pic.isNull()) p.drawPixmap(r, pic);
+                    } else {
+                        p.drawText(r.adjusted(1, 0, -1, 0),
+                                   int(a | (d.kind == dw::ObjectKind::Text ? Qt::TextWordWrap : 0)), toQString(d.text));
+                    }
+                    if (d.current && focused) {
+                        // The current cell's edit.
+                        p.setPen(QPen(text, 1, Qt::DotLine));
+                        p.drawRect(r.adjusted(0, 0, -1, -1));
+                    }
+                    break;
+                case dw::ObjectKind::Bitmap: {
+                    QPixmap pic(picturePath(d.text));
+                    if (!pic.isNull()) p.drawPixmap(r, pic);
+                    break;
+                }
+                case dw::ObjectKind::Line:
+                    p.drawLine(r.topLeft(), r.bottomRight());
+                    break;
+                case dw::ObjectKind::Rectangle:
+                case dw::ObjectKind::RoundRectangle:
+                    p.drawRect(r.adjusted(0, 0, -1, -1));
+                    break;
+                case dw::ObjectKind::Ellipse:
+                    p.drawEllipse(r);
+                    break;
+                default:
+                    break;
+            }
+            drawBorder(p, r, d.border, palette());
+        }
+    }
+
+    static QString picturePath(const String& name) {
+        QString path = toQString(name);
+        path.replace('\\', '/');
+        return path;
+    }
+
+    ui::DataWindowControl& control_;
+    QScrollBar* vbar_;
+    bool updating_ = false;
+};
+
+class DataWindowPeer : public Peer {
+public:
+    DataWindowPeer(ui::DataWindowControl& c, QWidget* parent) : Peer(c, new DataWindowWidget(parent, c)) {}
+    void apply() override {
+        if (!model() || !widget_) return;
+        applyCommon(true);
+        refresh();
+    }
+    void refresh() override {
+        if (!model() || !widget_) return;
+        auto* v = static_cast<DataWindowWidget*>(widget_.data());
+        v->layoutBars();
+        v->update();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Peer> makeDataWindowPeer(ui::DataWindowControl& dw, QWidget* parent) {
+    return std::make_unique<DataWindowPeer>(dw, parent);
+}
+
+}  // namespace host::qt

@@ -1,0 +1,181 @@
+#include "qt_fixture.h"
+
+#include "host/core/object.h"
+#include "host/core/value.h"
+#include "host/ui/controls.h"
+#include "host/win32/statusbar.h"
+#include "host/win32/window.h"
+
+namespace qtfix {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_host_qt";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: Qt's own statics go first at exit.
+    static auto* a = new QApplication(argc, argv);
+    return *a;
+}
+
+std::vector<std::string>& log() {
+    static std::vector<std::string> l;
+    return l;
+}
+
+unsigned rgbAt(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+namespace {
+using namespace host;
+using namespace host::ui;
+
+template <class C>
+void logged(ClassBuilder<C>& b, std::initializer_list<const char*> events) {
+    for (const char* e : events) {
+        std::string ev = e;
+        b.event(ev, {}, [ev](PowerObject& self, Args&) {
+            log().push_back(self.objectName() + "." + ev);
+            return Value();
+        });
+    }
+}
+
+class u_qtstatusbar : public UserObject {
+public:
+    u_qtstatusbar() {
+        setKind(UserObjectKind::ExternalVisual);
+        setProperty("ClassName", Value("msctls_statusbar32"));
+        resize(850, 72);
+    }
+    void setParts(std::vector<int32_t> edges) {
+        std::vector<Value> items;
+        for (int32_t e : edges) items.push_back(Value(e));
+        Value parts = Value::array(Type::Long, std::move(items));
+        win32::sendMessage(handle(), win32::StatusBar::SB_SETPARTS, static_cast<uint32_t>(edges.size()), parts);
+    }
+    void setPartText(uint32_t part, const char* text) {
+        Value t{String(text)};
+        win32::sendMessage(handle(), win32::StatusBar::SB_SETTEXT, part, t);
+    }
+};
+
+template <class T>
+std::shared_ptr<T> place(GraphicObject& parent, const char* cls, const char* name, int16_t tab, int32_t x, int32_t y,
+                         int32_t w, int32_t h) {
+    auto c = parent.createControl<T>(cls, name);
+    c->move(x, y);
+    c->resize(w, h);
+    c->setTabOrder(tab);
+    return c;
+}
+
+const std::initializer_list<const char*> kFocus = {"getfocus", "losefocus"};
+
+HOST_REGISTER_CLASS_AS(SingleLineEdit, "w_qtmain`sle", "singlelineedit", [](ClassBuilder<SingleLineEdit>& b) {
+    logged(b, kFocus);
+    logged(b, {"modified"});
+});
+HOST_REGISTER_CLASS_AS(CommandButton, "w_qtmain`cb", "commandbutton", [](ClassBuilder<CommandButton>& b) {
+    logged(b, kFocus);
+    b.event("clicked", {}, [](PowerObject& self, Args&) {
+        log().push_back(self.objectName() + ".clicked");
+        auto* c = dynamic_cast<Control*>(&self);
+        Open("w_qtchild", c ? c->window() : nullptr);
+        return Value();
+    });
+});
+HOST_REGISTER_CLASS_AS(StaticText, "w_qtmain`st", "statictext", [](ClassBuilder<StaticText>&) {});
+HOST_REGISTER_CLASS_AS(t_qtdw, "w_qtmain`dw", "datawindow", [](ClassBuilder<t_qtdw>& b) {
+    logged(b, kFocus);
+    b.event("clicked", {}, [](PowerObject& self, Args& a) {
+        log().push_back(self.objectName() + ".clicked row " + std::to_string(a.size() > 2 ? a[2].toLong() : -1));
+        return Value();
+    });
+    b.event("itemchanged", {}, [](PowerObject& self, Args& a) {
+        log().push_back(self.objectName() + ".itemchanged " + (a.size() > 2 ? a[2].toString().toUtf8() : ""));
+        return Value(int32_t{0});
+    });
+    b.event("rowfocuschanged", {}, [](PowerObject& self, Args& a) {
+        log().push_back(self.objectName() + ".rowfocuschanged " + std::to_string(a.empty() ? -1 : a[0].toLong()));
+        return Value(int32_t{0});
+    });
+});
+// w_qtresp: a response window whose button closes it with "好".
+class w_qtresp : public Window {
+public:
+    void create() {
+        setWindowType(WindowType::Response);
+        resize(1200, 600);
+        setProperty("Title", Value("回答"));
+        place<CommandButton>(*this, "w_qtresp`cb", "cb_ok", 10, 100, 100, 400, 120)->setText("好");
+    }
+};
+HOST_REGISTER_CLASS_AS(CommandButton, "w_qtresp`cb", "commandbutton", [](ClassBuilder<CommandButton>& b) {
+    b.event("clicked", {}, [](PowerObject& self, Args&) {
+        log().push_back("cb_ok.clicked");
+        if (auto* w = dynamic_cast<Control*>(&self)->window()) CloseWithReturn(*w, Value("好"));
+        return Value();
+    });
+});
+HOST_REGISTER_CLASS(w_qtresp, "window", [](ClassBuilder<w_qtresp>& b) { b.event("create", &w_qtresp::create); });
+// cb_ask of w_qtmain opens the response window and logs what it returned.
+HOST_REGISTER_CLASS_AS(CommandButton, "w_qtmain`cb_ask", "commandbutton", [](ClassBuilder<CommandButton>& b) {
+    b.event("clicked", {}, [](PowerObject& self, Args&) {
+        auto* c = dynamic_cast<Control*>(&self);
+        auto w = Open("w_qtresp", c->window());
+        log().push_back("returned " + (w ? w->returnValue.toString().toUtf8() : std::string("nothing")));
+        return Value();
+    });
+});
+HOST_REGISTER_CLASS(u_qtstatusbar, "userobject", [](ClassBuilder<u_qtstatusbar>&) {});
+HOST_REGISTER_CLASS(w_qtmain, "window", [](ClassBuilder<w_qtmain>& b) {
+    b.event("create", &w_qtmain::create);
+    b.event("open", &w_qtmain::open);
+});
+HOST_REGISTER_CLASS(w_qtchild, "window", [](ClassBuilder<w_qtchild>& b) { b.event("create", &w_qtchild::create); });
+}  // namespace
+
+void w_qtmain::create() {
+    setProperty("Title", Value("主窗口"));
+    resize(3657, 2300);
+    setProperty("BackColor", Value(int32_t{12639424}));
+    setProperty("MinBox", Value(true));
+    auto st = place<StaticText>(*this, "w_qtmain`st", "st_1", 0, 896, 480, 2523, 224);
+    st->setText("Vessane影碟出租管理系统");
+    st->setProperty("FaceName", Value("楷体_GB2312"));
+    st->setProperty("TextSize", Value(int16_t{-36}));
+    st->setProperty("TextColor", Value(int32_t{16711680}));
+    st->setProperty("BackColor", Value(int32_t{12639424}));
+    st->setEnabled(false);
+    place<SingleLineEdit>(*this, "w_qtmain`sle", "sle_1", 10, 896, 900, 658, 92);
+    place<SingleLineEdit>(*this, "w_qtmain`sle", "sle_2", 20, 896, 1100, 658, 92);
+    auto cb = place<CommandButton>(*this, "w_qtmain`cb", "cb_1", 30, 1861, 1952, 462, 120);
+    cb->setText("打开(&O)");
+    cb->setProperty("FaceName", Value("楷体_GB2312"));
+    cb->setProperty("TextSize", Value(int16_t{-16}));
+    place<CommandButton>(*this, "w_qtmain`cb_ask", "cb_ask", 0, 2930, 1952, 462, 120)->setText("问");
+    auto dw = place<t_qtdw>(*this, "w_qtmain`dw", "dw_1", 40, 41, 20, 434, 2064);
+    dw->setDataObject("d_qtmenu");
+    auto sb = createControl<u_qtstatusbar>("u_qtstatusbar", "uo_statusbar");
+    sb->move(763, 2080);
+}
+
+void w_qtmain::open() {
+    auto* sb = dynamic_cast<u_qtstatusbar*>(findControl("uo_statusbar"));
+    sb->setParts({300, 600, -1});
+    sb->setPartText(0, "第一部分");
+    sb->setPartText(1, "特别感谢：Pellam及所有帮助我的人");
+    sb->setPartText(2, "登录日期: 2003-01-31");
+}
+
+void w_qtchild::create() {
+    setWindowType(WindowType::Child);
+    move(530, 20);
+    resize(3049, 2080);
+    setProperty("TitleBar", Value(false));
+    setProperty("BackColor", Value(int32_t{15793151}));
+}
+
+}  // namespace qtfix

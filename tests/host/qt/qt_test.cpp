@@ -1,0 +1,383 @@
+// The Qt front end on the offscreen platform: what a person sees of a host
+// window, and the person's input through the widgets reaching the host.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "host/core/units.h"
+#include "host/qt/application.h"
+#include "host/qt/convert.h"
+#include "host/qt/dialogs.h"
+#include "host/qt/input.h"
+#include "host/qt/metrics.h"
+#include "host/qt/peers.h"
+#include "host/win32/imm32.h"
+#include "host/win32/statusbar.h"
+#include "qt_fixture.h"
+
+namespace {
+namespace ui = host::ui;
+namespace qt = host::qt;
+using host::String;
+using host::Value;
+using qtfix::log;
+using qtfix::rgbAt;
+
+class QtFront : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qtfix::app();
+        log().clear();
+        driver = std::make_unique<host::testing::Driver>();
+        qt::installFrontEnd(false);  // the driver's scripted boxes record what the front end says
+    }
+    void TearDown() override {
+        qt::dropAllPeers();
+        driver.reset();
+        host::win32::InputMethod::instance().reset();
+    }
+    // Opens a window and makes its peers, as the program does.
+    QWidget* show(const char* cls) {
+        ui::Window* w = driver->open(cls);
+        EXPECT_NE(w, nullptr);
+        window = w;
+        QWidget* top = qt::makePeers(*w);
+        qt::pumpHost();
+        return top;
+    }
+    QWidget* widgetOf(const char* control) { return qt::peerWidget(*window->findControl(control)); }
+    std::unique_ptr<host::testing::Driver> driver;
+    ui::Window* window = nullptr;
+};
+
+// Pixels in a rectangle close to a colour (antialiased text).
+int countNear(const QImage& img, const QRect& r, QColor c, int tolerance = 60) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) <
+                tolerance)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(QtFront, TheMainWindowShowsWhatItsModelSays) {
+    QWidget* top = show("w_qtmain");
+    // 3657 x 2300 units is 800 x 575 pixels, of which the window frame takes its part.
+    ASSERT_EQ(host::xUnitsToPixels(3657), 800);
+    ASSERT_EQ(host::yUnitsToPixels(2300), 575);
+    EXPECT_EQ(top->size(), QSize(800 - 2 * qt::kFrameBorder, 575 - qt::kCaptionHeight - 2 * qt::kFrameBorder));
+    EXPECT_EQ(top->windowTitle(), QStringLiteral("主窗口"));
+    QImage img = top->grab().toImage();
+    EXPECT_EQ(rgbAt(img, 700, 300), 0xC0DCC0u);  // 12639424: red 192, green 220, blue 192
+
+    // The title text: its place, its face and size, in blue although disabled.
+    auto* st = qobject_cast<QLabel*>(widgetOf("st_1"));
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->text(), QStringLiteral("Vessane影碟出租管理系统"));
+    EXPECT_EQ(st->geometry(), qt::pixelRect(896, 480, 2523, 224));
+    EXPECT_EQ(QFontInfo(st->font()).family(), QStringLiteral("AR PL UKai CN"));
+    EXPECT_EQ(st->font().pixelSize(), 48);  // 36 points at 96 pixels per inch
+    EXPECT_GT(countNear(img, st->geometry(), QColor(0, 0, 255)), 100);
+
+    auto* cb = qobject_cast<QPushButton*>(widgetOf("cb_1"));
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(cb->text(), QStringLiteral("打开(&O)"));
+    EXPECT_EQ(cb->geometry(), qt::pixelRect(1861, 1952, 462, 120));
+
+    // The status bar along the bottom with its three parts and their texts.
+    auto* uo = dynamic_cast<ui::UserObject*>(window->findControl("uo_statusbar"));
+    auto* bar = dynamic_cast<host::win32::StatusBar*>(uo->windowProc());
+    ASSERT_NE(bar, nullptr);
+    QWidget* sb = qt::peerWidget(*uo);
+    ASSERT_NE(sb, nullptr);
+    EXPECT_EQ(sb->geometry(), QRect(0, top->height() - bar->height(), top->width(), bar->height()));
+    ASSERT_EQ(bar->partCount(), 3);
+    EXPECT_EQ(bar->partRect(0).right, 300);
+    EXPECT_EQ(bar->partRect(1).right, 600);
+    EXPECT_EQ(bar->partRect(2).right, top->width());
+    QImage bars = sb->grab().toImage();
+    for (int part = 0; part < 3; ++part) {
+        auto r = bar->partRect(part);
+        QRect inside(r.left + 3, r.top + 2, std::min(r.right - r.left, 150) - 6, r.bottom - r.top - 4);
+        EXPECT_GT(countNear(bars, inside, Qt::black, 200), 10) << "part " << part;
+    }
+    // Between the parts, the button face of the bar shows.
+    EXPECT_EQ(rgbAt(bars, 299 + host::win32::StatusBar::kSeparator / 2 + 1, 1), 0xC0C0C0u);
+
+    // The icon menu's header text "菜单选项" in the DataWindow's header band.
+    QWidget* dw = widgetOf("dw_1");
+    ASSERT_NE(dw, nullptr);
+    EXPECT_GT(countNear(dw->grab().toImage(), QRect(4, 4, 80, 16), Qt::black, 200), 20);
+}
+
+TEST_F(QtFront, AClickOpensAChildWindowAtItsPlaceInsideTheMainWindow) {
+    QWidget* top = show("w_qtmain");
+    QTest::mouseClick(widgetOf("cb_1"), Qt::LeftButton);
+    qt::pumpHost();
+    ui::Window* child = driver->window("w_qtchild");
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(std::find(log().begin(), log().end(), "cb_1.clicked"), log().end());
+    QWidget* cw = qt::peerWidget(*child);
+    ASSERT_NE(cw, nullptr);
+    EXPECT_EQ(cw->parentWidget(), top);
+    EXPECT_EQ(cw->geometry(), qt::pixelRect(530, 20, 3049, 2080));
+    QImage img = top->grab().toImage();
+    EXPECT_EQ(rgbAt(img, cw->x() + 100, cw->y() + 100), 0xFFFBF0u);  // 15793151 over the title text
+    EXPECT_EQ(rgbAt(img, 700, img.height() - 1), 0xC0C0C0u & rgbAt(img, 700, img.height() - 1));
+    // Closing the child window takes its widget away.
+    ui::Close(*child);
+    qt::pumpHost();
+    EXPECT_EQ(qt::peerWidget(*window), top);
+    EXPECT_EQ(top->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).contains(cw), false);
+}
+
+// The same person's work, headless through the driver and on the screen
+// through the widgets, gives the same events and the same results.
+struct Outcome {
+    std::vector<std::string> events;
+    std::string sle1, sle2, focus, cell;
+};
+
+void addMenuRows(ui::Window& w) {
+    auto* dw = dynamic_cast<qtfix::t_qtdw*>(w.findControl("dw_1"));
+    for (const char* name : {"租碟", "还碟"}) {
+        long row = dw->insertRow(0);
+        dw->setItem(row, "p_name", Value(String(name)));
+    }
+    dw->setRow(1);
+}
+
+// A point of row 2 of the menu, in pixels of the DataWindow's widget.
+const QPoint kRow2(40, 22 + 83 + 60);
+
+Outcome outcome(host::testing::Driver& d, ui::Window& w) {
+    auto* dw = dynamic_cast<qtfix::t_qtdw*>(w.findControl("dw_1"));
+    return {log(), host::testing::Driver::text(*w.findControl("sle_1")),
+            host::testing::Driver::text(*w.findControl("sle_2")), d.focusName(),
+            dw->rowCount() >= 2 ? dw->getItem(2, "p_name").toString().toUtf8() : ""};
+}
+
+TEST_F(QtFront, InputThroughTheWidgetsFiresWhatHeadlessInputFires) {
+    // Headless first.
+    ui::Window* w = driver->open("w_qtmain");
+    addMenuRows(*w);
+    log().clear();
+    driver->type("ab租");
+    driver->tab();
+    auto* dwModel = w->findControl("dw_1");
+    int32_t x = static_cast<int32_t>(qt::xUnits(qt::xPixels(dwModel->x()) + kRow2.x()));
+    int32_t y = static_cast<int32_t>(qt::yUnits(qt::yPixels(dwModel->y()) + kRow2.y()));
+    driver->clickAt(*w, x, y);
+    driver->type("新");
+    driver->enter();
+    Outcome headless = outcome(*driver, *w);
+    driver.reset();
+    log().clear();
+
+    // Then on the screen.
+    driver = std::make_unique<host::testing::Driver>();
+    qt::installFrontEnd(false);
+    QWidget* top = show("w_qtmain");
+    (void)top;
+    addMenuRows(*window);
+    qt::pumpHost();
+    log().clear();
+    QWidget* sle1 = widgetOf("sle_1");
+    QTest::keyClicks(sle1, "ab");
+    QKeyEvent zu(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("租"));
+    QApplication::sendEvent(sle1, &zu);
+    qt::pumpHost();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(sle1)->text(), QStringLiteral("ab租"));
+    QTest::keyClick(sle1, Qt::Key_Tab);
+    qt::pumpHost();
+    EXPECT_EQ(QApplication::focusWidget(), widgetOf("sle_2"));
+    QTest::mouseClick(widgetOf("dw_1"), Qt::LeftButton, Qt::NoModifier, kRow2);
+    qt::pumpHost();
+    QKeyEvent xin(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("新"));
+    QApplication::sendEvent(widgetOf("dw_1"), &xin);
+    QTest::keyClick(widgetOf("dw_1"), Qt::Key_Return);
+    qt::pumpHost();
+    Outcome screen = outcome(*driver, *window);
+
+    EXPECT_EQ(screen.events, headless.events);
+    EXPECT_EQ(screen.sle1, "ab租");
+    EXPECT_EQ(screen.sle1, headless.sle1);
+    EXPECT_EQ(screen.focus, headless.focus);
+    EXPECT_EQ(screen.cell, "还碟新");  // typed after the cell's text
+    EXPECT_EQ(screen.cell, headless.cell);
+    // The events that tell the story are there.
+    for (const char* e :
+         {"sle_1.losefocus", "sle_1.modified", "sle_2.getfocus", "dw_1.clicked row 2", "dw_1.itemchanged 还碟新"})
+        EXPECT_NE(std::find(screen.events.begin(), screen.events.end(), e), screen.events.end()) << e;
+}
+
+TEST_F(QtFront, TextOutsideCodePage936IsRefusedAndNothingChanges) {
+    show("w_qtmain");
+    QWidget* sle1 = widgetOf("sle_1");
+    QTest::keyClicks(sle1, "ok");
+    qt::pumpHost();
+    QKeyEvent smile(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    QApplication::sendEvent(sle1, &smile);
+    // Through the input method too: a commit with one foreign character is refused whole.
+    QInputMethodEvent mixed;
+    mixed.setCommitString(QString::fromUtf8("中\xEA\xB0\x80"));  // 中 and a Hangul syllable
+    QApplication::sendEvent(sle1, &mixed);
+    qt::pumpHost();
+    EXPECT_EQ(host::testing::Driver::text(*window->findControl("sle_1")), "ok");
+    ASSERT_EQ(driver->boxes().size(), 2u);
+    for (auto& box : driver->boxes()) {
+        EXPECT_EQ(box.text, String(qt::kRefusedTextMessage));
+        EXPECT_EQ(box.icon, ui::Icon::Exclamation);
+    }
+    // What the code page holds comes through the input method as typing.
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QStringLiteral("中文"));
+    QApplication::sendEvent(sle1, &chinese);
+    qt::pumpHost();
+    EXPECT_EQ(host::testing::Driver::text(*window->findControl("sle_1")), "ok中文");
+    EXPECT_EQ(driver->boxes().size(), 2u);
+}
+
+TEST_F(QtFront, TheInputMethodFollowsTheHostsSwitchForTheFocusedEdit) {
+    show("w_qtmain");
+    QWidget* sle1 = widgetOf("sle_1");
+    auto& ime = host::win32::InputMethod::instance();
+    ime.setOn(true);
+    qt::pumpHost();
+    EXPECT_TRUE(sle1->testAttribute(Qt::WA_InputMethodEnabled));
+    ime.setOn(false);
+    qt::pumpHost();
+    EXPECT_FALSE(sle1->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST_F(QtFront, AMessageBoxThroughQtAsksWhatTheHostAsks) {
+    qt::QtDialogs dialogs;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultText, title;
+    QStringList texts;
+    auto answer = [&](int button) {
+        QTimer::singleShot(0, [&, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            title = box->windowTitle();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            texts.clear();
+            for (auto* b : box->buttons()) texts << b->text();
+            QList<QAbstractButton*> order = box->buttons();
+            // buttons() is in layout order; press the one with the text asked for
+            const char* wanted = button == 1 ? "确定" : "取消";
+            for (auto* b : order)
+                if (b->text() == QString::fromUtf8(wanted)) b->click();
+        });
+    };
+    answer(2);
+    int r = dialogs.messageBox(
+        {String("提示"), String("此卡已租借别的碟,是否继续租?"), ui::Icon::Exclamation, ui::Buttons::OKCancel, 2});
+    EXPECT_EQ(r, 2);
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(title, QStringLiteral("提示"));
+    EXPECT_EQ(defaultText, QStringLiteral("取消"));
+    EXPECT_EQ(texts.size(), 2);
+
+    // The runtime's MessageBox with the Qt provider: the host's nested loop is Qt's modal loop.
+    ui::setDialogProvider(std::make_shared<qt::QtDialogs>());
+    answer(1);
+    EXPECT_EQ(ui::MessageBox(String("提示"), String("请填写卡号!")), 1);
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("确定")});
+}
+
+TEST_F(QtFront, AResponseWindowRunsAsAModalQtLoopUntilItCloses) {
+    show("w_qtmain");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto resp = ui::openWindowNamed("w_qtresp");
+        ASSERT_NE(resp, nullptr);
+        QWidget* rw = qt::peerWidget(*resp);
+        ASSERT_NE(rw, nullptr);
+        seen = rw->isVisible() && rw->isWindow() && rw->windowModality() == Qt::ApplicationModal;
+        QTest::mouseClick(qt::peerWidget(*resp->findControl("cb_ok")), Qt::LeftButton);
+    });
+    QTest::mouseClick(widgetOf("cb_ask"), Qt::LeftButton);
+    qt::pumpHost();
+    EXPECT_TRUE(seen);
+    // The opener's script went on after the window closed, with its value.
+    ASSERT_GE(log().size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(log().end() - 2, log().end()),
+              (std::vector<std::string>{"cb_ok.clicked", "returned 好"}));
+    EXPECT_EQ(ui::openWindowNamed("w_qtresp"), nullptr);
+}
+
+TEST(QtConvert, FacesSizesAndFilters) {
+    qtfix::app();
+    struct Face {
+        const char* original;
+        const char* installed;
+    };
+    for (auto f :
+         {Face{"楷体_GB2312", "AR PL UKai CN"}, Face{"宋体", "AR PL UMing CN"}, Face{"Arial", "Liberation Sans"}}) {
+        EXPECT_EQ(qt::mappedFamily(f.original), QString::fromUtf8(f.installed)) << f.original;
+        QFont font = qt::makeFont(f.original, 16, 400, false, false);
+        EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(f.installed)) << "installed: " << f.original;
+    }
+    struct Size {
+        int textSize, pixels;
+    };
+    for (auto s : {Size{-9, 12}, Size{-12, 16}, Size{-16, 21}, Size{-36, 48}, Size{14, 14}})
+        EXPECT_EQ(qt::textSizeToPixels(s.textSize), s.pixels) << s.textSize;
+    EXPECT_EQ(qt::toQColor(79741120), QColor(192, 192, 192));
+    EXPECT_EQ(qt::toQColor(16711680), QColor(0, 0, 255));
+    EXPECT_EQ(qt::toQString(String("租碟")), QStringLiteral("租碟"));
+    EXPECT_FALSE(qt::fromQString(QString::fromUtf8("\xF0\x9F\x98\x80")).has_value());
+    EXPECT_EQ(qt::nameFilters(String("Text Files (*.txt),*.txt,All Files (*.*),*.*")),
+              (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+}
+
+TEST(QtConvert, TheEngineMeasuresWithTheFontsThatPaint) {
+    qtfix::app();
+    qt::QtFontMetrics m;
+    host::dw::FontSpec kai{"楷体_GB2312", -12, 400, false, false, 134};
+    QFontMetrics fm(qt::fontOf(kai));
+    EXPECT_EQ(m.textWidth(String("菜单选项"), kai), qt::xUnits(fm.horizontalAdvance(QStringLiteral("菜单选项"))));
+    EXPECT_EQ(m.lineHeight(kai), qt::yUnits(fm.height()));
+    EXPECT_GT(m.textWidth(String("菜单选项"), kai), m.textWidth(String("ab"), kai));
+}
+
+TEST_F(QtFront, TheDataWindowPaintsBordersFromTheirExpressionPerRow) {
+    show("w_qtmain");
+    addMenuRows(*window);
+    EXPECT_EQ(host::dw::fontMetrics().lineHeight({"Arial", -10, 400, false, false, 0}) > 0, true);
+    qt::pumpHost();
+    QWidget* dw = widgetOf("dw_1");
+    QImage img = dw->grab().toImage();
+    // bitmapshow at (110, 16) of each 332-unit row below the 88-unit header.
+    int x = qt::xPixels(110), row1 = qt::yPixels(88 + 16), row2 = qt::yPixels(88 + 332 + 16);
+    unsigned back = 0xC0DCC0u;
+    EXPECT_NE(rgbAt(img, x + 10, row1), back) << "the current row's picture is raised";
+    EXPECT_EQ(rgbAt(img, x + 10, row2), back) << "other rows have no border";
+    // The caption of each row is painted.
+    EXPECT_GT(countNear(img, QRect(2, row1 + qt::yPixels(212), 80, 16), Qt::black, 200), 10);
+    EXPECT_GT(countNear(img, QRect(2, row2 + qt::yPixels(212), 80, 16), Qt::black, 200), 10);
+    // The current row moves: the border follows it.
+    dynamic_cast<qtfix::t_qtdw*>(window->findControl("dw_1"))->setRow(2);
+    qt::pumpHost();
+    img = dw->grab().toImage();
+    EXPECT_EQ(rgbAt(img, x + 10, row1), back);
+    EXPECT_NE(rgbAt(img, x + 10, row2), back);
+}
+
+}  // namespace
