@@ -170,7 +170,7 @@ public:
     }
     bool ok() const { return window_ && rental::app() == app_.get() && host::sql::sqlca().isConnected(); }
     void rent(int first) {
-        auto& dw = window_->dw_rent->dw();
+        auto& dw = *window_->dw_rent;
         for (int k = 0; k < 3; ++k) {
             dw.setRow(k + 1);
             dw.setColumn("cdid");
