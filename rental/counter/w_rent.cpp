@@ -66,7 +66,7 @@ void showDbError(host::sql::Transaction& sqlca) {
 int32_t w_rent::create() {
     setProperty("BackColor", Value(int32_t{15793151}));
     const char* kai = "楷体_GB2312";
-    dw_rent = place<rental::CounterDw>(*this, "dw_rent", "dw_rent", 73, 644, 2907, 1128, 60);
+    dw_rent = place<host::dw::DataWindowControl>(*this, "dw_rent", "dw_rent", 73, 644, 2907, 1128, 60);
     dw_rent->setDataObject("d_rentinfo2");
     sle_number = place<host::ui::SingleLineEdit>(*this, "sle_number", "sle_number", 869, 164, 658, 92, 0);
     font(*sle_number, kai, 16);
@@ -138,7 +138,7 @@ bool w_rent::casualMode() const {
 int32_t w_rent::open() {
     rental::keep_one_window("wrent");
     host::sql::Transaction& sqlca = host::sql::sqlca();
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     dw.setTransObject(&sqlca);
     dw.retrieve();
     sle_number->setEnabled(false);
@@ -180,7 +180,7 @@ int32_t w_rent::close() {
 }
 
 int32_t w_rent::dw_rent_itemchanged(int32_t row, const Value&, const String&) {
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     host::sql::Transaction& sqlca = host::sql::sqlca();
     const long r = row;
     Value serialBefore = upperOf(dw.getItemString(r, "cdid"));
@@ -257,7 +257,7 @@ int32_t w_rent::dw_rent_itemchanged(int32_t row, const Value&, const String&) {
 }
 
 int32_t w_rent::dw_rent_enterkeydown() {
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     if (dw.rowCount() == dw.getRow()) {
         long r = dw.insertRow(0);
         dw.setItem(r, "cdid", Value(String()));
@@ -280,7 +280,7 @@ int32_t w_rent::sle_number_modified() {
         MessageBox("提示", "对不起!没有这个卡号!");
         return 0;
     }
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     dw.retrieve();
     for (int i = 0; i < 4; ++i) dw.insertRow(0);
     sle_name->setText(username.isNull() ? String() : username.toString());
@@ -321,7 +321,7 @@ int32_t w_rent::cb_reset_clicked() {
 }
 
 int32_t w_rent::cb_3_clicked() {
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     dw.deleteRow(dw.getRow());
     dw.insertRow(0);
     return 0;
@@ -348,7 +348,7 @@ int32_t w_rent::sle_pawn_keydown(int32_t key) {
 
 int32_t w_rent::cb_1_clicked() {
     host::sql::Transaction& sqlca = host::sql::sqlca();
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     const bool casual = casualMode();
     const String card = sle_number->text();
     Value remain = Value::null(Type::Integer);
@@ -448,7 +448,7 @@ int32_t w_rent::cb_1_clicked() {
 
 bool w_rent::recordRental(bool casual, const String& card) {
     host::sql::Transaction& sqlca = host::sql::sqlca();
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     const long n = dw.rowCount();
     const Value date(host::DateOf(sle_date->text()));
 
@@ -527,13 +527,13 @@ bool w_rent::recordRental(bool casual, const String& card) {
 
 int32_t w_rent::cb_search_clicked() {
     host::sql::Transaction& sqlca = host::sql::sqlca();
-    auto& dw = dw_rent->dw();
+    host::dw::DataWindow& dw = *dw_rent;
     const String keyword = sle_search->text();
     if (keyword.empty()) {
         MessageBox("提示", "请输入关键字");
         return 0;
     }
-    dw_rent->values().clear();
+    dw_rent->clearValues("cdname");
     sqlca.declare("search",
                   "SELECT id, cdname, cdsort, cdtype, cdorigin, cdactor, cddirector, cash, cdnumber, rentnumber "
                   "FROM cdimformation WHERE cdname LIKE :p OR daima LIKE :p");
@@ -570,7 +570,7 @@ int32_t w_rent::cb_search_clicked() {
     long jishuqi = 2;
     for (const Match& m : matches) {
         String shown = m.name.isNull() ? String() : m.name.toString();
-        dw_rent->values().setValue(jishuqi++, shown, shown);
+        dw_rent->setValue("cdname", jishuqi++, shown);
     }
     const long r = dw.getRow();
     if (r < 1) return 0;
@@ -602,7 +602,7 @@ using host::ui::CommandButton;
 using rental::onWindow;
 
 host::Value itemchanged(host::PowerObject& self, host::Args& a) {
-    auto* w = dynamic_cast<w_rent*>(static_cast<rental::CounterDw&>(self).window());
+    auto* w = dynamic_cast<w_rent*>(static_cast<host::dw::DataWindowControl&>(self).window());
     if (!w) return Value(int32_t{0});
     return Value(w->dw_rent_itemchanged(a.at(0).toLong(), a.at(1), a.at(2).toString()));
 }
@@ -615,15 +615,17 @@ host::Value keydown(host::PowerObject& self, host::Args& a) {
 }
 }  // namespace
 
-HOST_REGISTER_CLASS_AS(rental::CounterDw, "w_rent`dw_rent", "datawindow", [](ClassBuilder<rental::CounterDw>& c) {
-    c.event("itemchanged",
-            {ParamDef{Type::Long}, ParamDef{Type::Object, false, Type::Any, "dwobject"}, ParamDef{Type::String}},
-            itemchanged)
-        .returns(Type::Long);
-    c.event("enterkeydown", {}, onWindow<w_rent, &w_rent::dw_rent_enterkeydown>)
-        .returns(Type::Long)
-        .boundTo("pbm_dwnprocessenter");
-});
+HOST_REGISTER_CLASS_AS(host::dw::DataWindowControl, "w_rent`dw_rent", "datawindow",
+                       [](ClassBuilder<host::dw::DataWindowControl>& c) {
+                           c.event("itemchanged",
+                                   {ParamDef{Type::Long}, ParamDef{Type::Object, false, Type::Any, "dwobject"},
+                                    ParamDef{Type::String}},
+                                   itemchanged)
+                               .returns(Type::Long);
+                           c.event("enterkeydown", {}, onWindow<w_rent, &w_rent::dw_rent_enterkeydown>)
+                               .returns(Type::Long)
+                               .boundTo("pbm_dwnprocessenter");
+                       });
 HOST_REGISTER_CLASS_AS(host::ui::SingleLineEdit, "w_rent`sle_number", "singlelineedit",
                        [](ClassBuilder<host::ui::SingleLineEdit>& c) {
                            c.event("modified", {}, onWindow<w_rent, &w_rent::sle_number_modified>);

@@ -5,13 +5,14 @@
 #include <memory>
 
 #include "host/core/value.h"
+#include "host/dw/control.h"
 #include "host/ui/controls.h"
-#include "rental/counter/counter_dw.h"
+#include "rental/counter/counter_util.h"
 #include "rental/shell/w_mother.h"
 
 class w_rent : public w_mother {
 public:
-    std::shared_ptr<rental::CounterDw> dw_rent;
+    std::shared_ptr<host::dw::DataWindowControl> dw_rent;
     std::shared_ptr<host::ui::SingleLineEdit> sle_number;
     std::shared_ptr<host::ui::StaticText> st_3;
     std::shared_ptr<host::ui::SingleLineEdit> sle_date;

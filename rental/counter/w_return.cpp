@@ -51,7 +51,7 @@ int32_t w_return::create() {
     st_3 = place<host::ui::StaticText>(*this, "st_3", 1742, 216, 366, 76, 0, "归还日期", 14);
     st_3->setEnabled(false);
     st_3->setProperty("BackColor", Value(int32_t{15793151}));
-    dw_return = place<rental::CounterDw>(*this, "dw_return", 187, 384, 2638, 1356, 30);
+    dw_return = place<host::dw::DataWindowControl>(*this, "dw_return", 187, 384, 2638, 1356, 30);
     dw_return->setDataObject("d_returncd");
     dw_return->setProperty("VScrollBar", Value(true));
     dw_return->setProperty("LiveScroll", Value(true));
@@ -79,7 +79,7 @@ int32_t w_return::create() {
 
 int32_t w_return::open() {
     rental::keep_one_window("wreturn");
-    dw_return->dw().setTransObject(&host::sql::sqlca());
+    dw_return->setTransObject(&host::sql::sqlca());
     ddlb_user->setText("散租");
     sle_card->setFocus();
     cb_pre->setEnabled(false);
@@ -112,7 +112,7 @@ void w_return::lookup() {
     music* gp = globals();
     if (!gp) return;
     music& g = *gp;
-    auto& dw = dw_return->dw();
+    host::dw::DataWindow& dw = *dw_return;
     if (ddlb_user->text() == String("卡号")) {
         const String card = sle_card->text();
         g.cd_samecount = 0;
@@ -191,7 +191,7 @@ void w_return::showRental(int index) {
     const Value* number = g.cd_samenumber.element(index);
     String n = number ? number->toString() : String();
     String expr = n.empty() || !host::IsNumber(n) ? String("isnull(rentnumber)") : String("rentnumber=") + n;
-    auto& dw = dw_return->dw();
+    host::dw::DataWindow& dw = *dw_return;
     dw.setFilter(expr + " and cdrentmethod='0'");
     dw.filter();
     dw.retrieve();
@@ -228,7 +228,7 @@ int32_t w_return::ddlb_user_selectionchanged() {
         cb_next->setEnabled(false);
         cb_pre->setEnabled(false);
     }
-    dw_return->dw().reset();
+    dw_return->reset();
     sle_card->setFocus();
     return 0;
 }
@@ -240,7 +240,7 @@ int32_t w_return::cb_2_clicked() {
 
 w_return::Returned w_return::returnRow(long row, String& why) {
     host::sql::Transaction& sqlca = host::sql::sqlca();
-    auto& dw = dw_return->dw();
+    host::dw::DataWindow& dw = *dw_return;
     const Value cd_id = dw.getItemString(row, "id");
     const Value cd_rentmethod = dw.getItemString(row, "cdrentmethod");
     const Value cd_rentdate = dw.getItemDate(row, "rentdate");
@@ -292,7 +292,7 @@ w_return::Returned w_return::returnRow(long row, String& why) {
 
 int32_t w_return::cb_1_clicked() {
     host::sql::Transaction& sqlca = host::sql::sqlca();
-    auto& dw = dw_return->dw();
+    host::dw::DataWindow& dw = *dw_return;
     if (dw.rowCount() == 0) {
         MessageBox("提示", "您没有选择!");
         dw.reset();
@@ -329,7 +329,7 @@ int32_t w_return::cb_1_clicked() {
 
 int32_t w_return::cb_returnalone_clicked() {
     host::sql::Transaction& sqlca = host::sql::sqlca();
-    auto& dw = dw_return->dw();
+    host::dw::DataWindow& dw = *dw_return;
     if (dw.rowCount() == 0) {
         MessageBox("提示", "您没有选择!");
         dw.reset();
@@ -369,7 +369,7 @@ host::Value cardKeydown(host::PowerObject& self, host::Args& a) {
 
 HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_return`st_1", "statictext", nullptr);
 HOST_REGISTER_CLASS_AS(host::ui::StaticText, "w_return`st_3", "statictext", nullptr);
-HOST_REGISTER_CLASS_AS(rental::CounterDw, "w_return`dw_return", "datawindow", nullptr);
+HOST_REGISTER_CLASS_AS(host::dw::DataWindowControl, "w_return`dw_return", "datawindow", nullptr);
 HOST_REGISTER_CLASS_AS(CommandButton, "w_return`cb_1", "commandbutton", [](ClassBuilder<CommandButton>& c) {
     c.event("clicked", {}, onWindow<w_return, &w_return::cb_1_clicked>);
 });

@@ -161,25 +161,25 @@ host::ui::Window* Counter::openReturn() {
     return openFunctionWindow("w_return");
 }
 
-rental::CounterDw& Counter::grid(const char* window) {
+host::dw::DataWindowControl& Counter::grid(const char* window) {
     std::string name = std::string(window) + (std::string(window) == "w_rent" ? ".dw_rent" : ".dw_return");
-    return *drv.control<rental::CounterDw>(name);
+    return *drv.control<host::dw::DataWindowControl>(name);
 }
 
 void Counter::typeCell(long row, const char* column, const std::string& text, const char* window) {
     auto& g = grid(window);
     if (!g.hasFocus()) g.setFocus();
-    g.dw().setRow(row);
-    g.dw().setColumn(column);
+    g.setRow(row);
+    g.setColumn(column);
     // The edit selects its text on entry: typing replaces it.
-    g.dw().setText("");
+    g.setText("");
     drv.type(text);
     drv.tab();
 }
 
 std::vector<std::string> Counter::serials(const char* window) {
     std::vector<std::string> out;
-    auto& d = grid(window).dw();
+    auto& d = grid(window);
     for (long r = 1; r <= d.rowCount(); ++r) {
         host::Value v = d.getItem(r, "cdid");
         out.push_back(v.isNull() ? "" : v.toString().empty() ? "''" : v.toString().toUtf8());

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/dw/control.h"
 #include "host/dw/datawindow.h"
 #include "host/testing/driver.h"
-#include "rental/counter/counter_dw.h"
 #include "rental/shell/music.h"
 
 namespace counter_test {
@@ -47,7 +47,7 @@ protected:
     host::ui::Window* openFunctionWindow(const char* name);
     host::ui::Window* openRent();
     host::ui::Window* openReturn();
-    rental::CounterDw& grid(const char* window = "w_rent");
+    host::dw::DataWindowControl& grid(const char* window = "w_rent");
     // Types a cell of the entry grid as a person does and leaves it with Tab.
     void typeCell(long row, const char* column, const std::string& text, const char* window = "w_rent");
     // The serial column of the grid, "" for null, "''" for the empty text.

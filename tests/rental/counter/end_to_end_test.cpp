@@ -78,10 +78,10 @@ protected:
         return *dynamic_cast<T*>(w->findControl(name));
     }
     void typeDisc(host::ui::Window* w, long row, const char* serial) {
-        auto& g = ctl<rental::CounterDw>(w, "dw_rent");
+        auto& g = ctl<host::dw::DataWindowControl>(w, "dw_rent");
         g.setFocus();
-        g.dw().setRow(row);
-        g.dw().setColumn("cdid");
+        g.setRow(row);
+        g.setColumn("cdid");
         drv.type(serial);
         drv.tab();
     }
@@ -129,12 +129,12 @@ TEST_F(EndToEnd, RentAgainstAPledgeAndOnACardThenReturnEverything) {
     ASSERT_NE(back, nullptr);
     drv.type(ctl(back, "sle_card"), "V002");
     drv.enter();
-    EXPECT_EQ(ctl<rental::CounterDw>(back, "dw_return").dw().rowCount(), 3);
+    EXPECT_EQ(ctl<host::dw::DataWindowControl>(back, "dw_return").rowCount(), 3);
     drv.click(ctl(back, "cb_1"));
     drv.choose(ctl<host::ui::ListControl>(back, "ddlb_user"), "卡号");
     drv.type(ctl(back, "sle_card"), "K001");
     drv.enter();
-    EXPECT_EQ(ctl<rental::CounterDw>(back, "dw_return").dw().rowCount(), 2);
+    EXPECT_EQ(ctl<host::dw::DataWindowControl>(back, "dw_return").rowCount(), 2);
     drv.click(ctl(back, "cb_1"));
     drv.click(ctl(back, "cb_2"));
     EXPECT_TRUE(drv.boxes().empty());

@@ -34,12 +34,12 @@ void rentThree(host::testing::Driver& drv, std::initializer_list<const char*> di
     drv.open("w_counter_frame");
     auto rent = host::ui::Open("w_rent", host::ui::openWindowNamed("w_counter_frame").get());
     drv.run();
-    auto& grid = *dynamic_cast<rental::CounterDw*>(rent->findControl("dw_rent"));
+    auto& grid = *dynamic_cast<host::dw::DataWindowControl*>(rent->findControl("dw_rent"));
     grid.setFocus();
     long row = 1;
     for (const char* d : discs) {
-        grid.dw().setRow(row++);
-        grid.dw().setColumn("cdid");
+        grid.setRow(row++);
+        grid.setColumn("cdid");
         drv.type(d);
         drv.tab();
     }

@@ -96,7 +96,7 @@ TEST_F(RentRecord, ACasualRentalOfThreeDiscsSharesTheSequenceNumber) {
     EXPECT_EQ(sequence(), "8");
     // Reset for the next customer.
     EXPECT_EQ(text("sle_number"), "8");
-    EXPECT_EQ(grid().dw().rowCount(), 13);
+    EXPECT_EQ(grid().rowCount(), 13);
     EXPECT_EQ(text("ddlb_cashpledge"), "");
 }
 
@@ -161,7 +161,7 @@ TEST_F(RentRecord, ACardEndingTodayWithAsManyRentalsLeftAsDiscsIsAccepted) {
 TEST_F(RentRecord, TidyingKeepsTheFirstRowOfEachSerial) {
     setSequence("3");
     ASSERT_TRUE(openRent());
-    auto& d = grid().dw();
+    auto& d = grid();
     // As the search can leave them: the same serial in rows 1 to 3.
     for (long r : {1L, 2L, 3L}) {
         d.setItem(r, "cdid", host::Value("V001"));
@@ -179,7 +179,7 @@ TEST_F(RentRecord, NoDiscListedLeavesOneEmptyRow) {
     casual("现金", "1");
     click("cb_1");
     EXPECT_EQ(boxes(), Texts{"|对不起,您没有租碟!"});
-    EXPECT_EQ(grid().dw().rowCount(), 1);
+    EXPECT_EQ(grid().rowCount(), 1);
     EXPECT_EQ(sequence(), "");
 }
 

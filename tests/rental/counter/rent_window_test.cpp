@@ -23,7 +23,7 @@ TEST_F(RentWindow, OpensInCasualModeWithThirteenRowsTheSequenceTodayAndThePledge
     counter_test::run(db, "INSERT INTO cashpledge VALUES (NULL), ('');");
     ASSERT_TRUE(openRent());
     EXPECT_EQ(app->wrent, 1);
-    EXPECT_EQ(grid().dw().rowCount(), 13);
+    EXPECT_EQ(grid().rowCount(), 13);
     EXPECT_EQ(text("sle_number"), "7");
     EXPECT_FALSE(ctl("sle_number").enabled());
     EXPECT_EQ(text("ddlb_use"), "散租");
@@ -70,7 +70,7 @@ TEST_P(DiscLookup, TypedSerialIsCheckedInOrder) {
         EXPECT_EQ(boxes(), Texts{std::string("提示|") + c.box});
     else
         EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(grid().dw().rowCount(), c.rowsAfter);
+    EXPECT_EQ(grid().rowCount(), c.rowsAfter);
     EXPECT_EQ(serials()[0], c.serialInRow1);
 }
 
@@ -90,16 +90,16 @@ TEST_F(RentWindow, ASerialAlreadyListedIsRefusedButItsOwnRowTakesItAgain) {
     typeCell(1, "cdid", "V001");
     typeCell(2, "cdid", "V001");
     EXPECT_EQ(boxes(), Texts{"提示|对不起!你已经选择了!"});
-    EXPECT_EQ(grid().dw().rowCount(), 12);
+    EXPECT_EQ(grid().rowCount(), 12);
     clearBoxes();
     // Typing the same serial into its own row fills it again.
-    grid().dw().setItem(1, "cdname", host::Value("?"));
+    grid().setItem(1, "cdname", host::Value("?"));
     typeCell(1, "cdid", "V002");
     typeCell(1, "cdid", "V001");
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(grid().dw().getItemString(1, "cdname").toString().toUtf8(), "英雄");
-    EXPECT_EQ(grid().dw().getItemNumber(1, "cdcash").toDouble(), 2.5);
-    EXPECT_EQ(grid().dw().getItemString(1, "cddirector").toString().toUtf8(), "张艺谋");
+    EXPECT_EQ(grid().getItemString(1, "cdname").toString().toUtf8(), "英雄");
+    EXPECT_EQ(grid().getItemNumber(1, "cdcash").toDouble(), 2.5);
+    EXPECT_EQ(grid().getItemString(1, "cddirector").toString().toUtf8(), "张艺谋");
 }
 
 TEST_F(RentWindow, ANameBringsADiscOnlyInARowThatHasASerial) {
@@ -109,34 +109,34 @@ TEST_F(RentWindow, ANameBringsADiscOnlyInARowThatHasASerial) {
     EXPECT_EQ(boxes(), Texts{"提示|对不起!没有这个编号的影碟!"});
     clearBoxes();
     // A row appended by Enter (serial the empty text) finds the disc by name.
-    long last = grid().dw().rowCount();
+    long last = grid().rowCount();
     grid().setFocus();
-    grid().dw().setRow(last);
-    grid().dw().setColumn("cdid");
+    grid().setRow(last);
+    grid().setColumn("cdid");
     drv.enter();
-    ASSERT_EQ(grid().dw().rowCount(), last + 1);
+    ASSERT_EQ(grid().rowCount(), last + 1);
     EXPECT_EQ(serials().back(), "''");
     typeCell(last + 1, "cdname", "大话西游");
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(serials().back(), "V002");
     // Over the name of a filled row: the first disc of that name takes it.
     typeCell(1, "cdid", "V003");
-    grid().dw().setRow(1);
-    grid().dw().setColumn("cdname");
-    grid().dw().setText("英雄");
-    grid().dw().acceptText();
+    grid().setRow(1);
+    grid().setColumn("cdname");
+    grid().setText("英雄");
+    grid().acceptText();
     EXPECT_EQ(serials()[0], "V001");
 }
 
 TEST_F(RentWindow, EnterAppendsARowOnlyOnTheLastRow) {
     ASSERT_TRUE(openRent());
     grid().setFocus();
-    grid().dw().setRow(5);
+    grid().setRow(5);
     drv.enter();
-    EXPECT_EQ(grid().dw().rowCount(), 13);
-    grid().dw().setRow(13);
+    EXPECT_EQ(grid().rowCount(), 13);
+    grid().setRow(13);
     drv.enter();
-    EXPECT_EQ(grid().dw().rowCount(), 14);
+    EXPECT_EQ(grid().rowCount(), 14);
     EXPECT_EQ(serials()[13], "''");
 }
 
@@ -164,7 +164,7 @@ TEST_F(RentWindow, CardLookUpFillsTheHolderAndStartsTheGridAfresh) {
     drv.type(number, "K001");
     drv.enter();
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(grid().dw().rowCount(), 4);
+    EXPECT_EQ(grid().rowCount(), 4);
     EXPECT_EQ(serials()[0], "");
     EXPECT_EQ(text("sle_name"), "张三");
     EXPECT_EQ(text("sle_remain"), "10");
@@ -185,7 +185,7 @@ TEST_F(RentWindow, BackToCasualReopensAndResetInCardModeKeepsTheFieldsDisabled) 
     EXPECT_EQ(text("sle_remain"), "");
     EXPECT_FALSE(ctl("ddlb_cashpledge").enabled());
     EXPECT_FALSE(ctl("sle_pawn").enabled());
-    EXPECT_EQ(grid().dw().rowCount(), 13);
+    EXPECT_EQ(grid().rowCount(), 13);
 
     choose("ddlb_use", "卡号");
     choose("ddlb_use", "散租");
@@ -199,14 +199,14 @@ TEST_F(RentWindow, DeleteRemovesTheCurrentRowAndAppendsAnEmptyOne) {
     ASSERT_TRUE(openRent());
     typeCell(1, "cdid", "V001");
     typeCell(2, "cdid", "V002");
-    grid().dw().setRow(1);
+    grid().setRow(1);
     click("cb_3");
-    EXPECT_EQ(grid().dw().rowCount(), 13);
+    EXPECT_EQ(grid().rowCount(), 13);
     EXPECT_EQ(serials()[0], "V002");
     // An empty grid: nothing to remove, one row appended.
-    grid().dw().reset();
+    grid().reset();
     click("cb_3");
-    EXPECT_EQ(grid().dw().rowCount(), 1);
+    EXPECT_EQ(grid().rowCount(), 1);
 }
 
 TEST_F(RentWindow, EnterInThePledgeListAndQuantityMovesOn) {

@@ -32,7 +32,7 @@ protected:
         Counter::SetUp();
         counter_test::run(db, kOpenRentals);
     }
-    rental::CounterDw& list() { return grid("w_return"); }
+    host::dw::DataWindowControl& list() { return grid("w_return"); }
     void lookup(const std::string& mode, const std::string& what) {
         if (text("ddlb_user") != mode) choose("ddlb_user", mode);
         auto& card = *drv.control<host::ui::SingleLineEdit>("sle_card");
@@ -43,7 +43,7 @@ protected:
     // "rentnumber id method" of each listed row.
     Texts listed() {
         Texts out;
-        auto& d = list().dw();
+        auto& d = list();
         for (long r = 1; r <= d.rowCount(); ++r)
             out.push_back(d.getItem(r, "rentnumber").toString().toUtf8() + " " +
                           d.getItem(r, "id").toString().toUtf8() + " " +
@@ -58,7 +58,7 @@ TEST_F(Returns, OpeningClosesTheRentalWindowAndStartsEmptyInCasualMode) {
     ASSERT_TRUE(openReturn());
     EXPECT_EQ(app->wrent, 0);
     EXPECT_EQ(app->wreturn, 1);
-    EXPECT_EQ(list().dw().rowCount(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
     EXPECT_EQ(text("ddlb_user"), "散租");
     EXPECT_EQ(text("sle_date"), "2024/03/15");
     EXPECT_FALSE(on("cb_next"));
@@ -74,7 +74,7 @@ TEST_F(Returns, ACardListsEveryOpenRowOfItsOwnAsTyped) {
     // Blanks are part of the card number.
     lookup("卡号", " K001");
     EXPECT_EQ(boxes(), Texts{"提示|您没有租碟"});
-    EXPECT_EQ(list().dw().rowCount(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
     clearBoxes();
     // An apostrophe in the number is a character of it, not of the filter.
     lookup("卡号", "K'01");
@@ -128,7 +128,7 @@ TEST_F(Returns, SwitchingTheModeEmptiesTheFieldAndTheList) {
     ASSERT_TRUE(on("cb_next"));
     choose("ddlb_user", "散租");
     EXPECT_EQ(text("sle_card"), "");
-    EXPECT_EQ(list().dw().rowCount(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
     EXPECT_TRUE(on("cb_next"));
     choose("ddlb_user", "卡号");
     EXPECT_FALSE(on("cb_next"));
@@ -151,7 +151,7 @@ TEST_F(Returns, ReturnAllOnACardWritesTheHistoryPutsTheCopiesBackAndCommits) {
     EXPECT_EQ(committed("SELECT id, rentnumber FROM cdimformation WHERE id IN ('V002', 'D001', 'V005') ORDER BY id"),
               (Rows{{"D001", "1"}, {"V002", "3"}, {"V005", "1"}}));
     EXPECT_EQ(committed("SELECT count(*) FROM cdrentinfo WHERE cdrentmethod = 'K001'"), (Rows{{"0"}}));
-    EXPECT_EQ(list().dw().rowCount(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
     EXPECT_EQ(text("sle_card"), "");
 }
 
@@ -161,11 +161,11 @@ TEST_F(Returns, ReturnOneTakesTheCurrentRowOnlyAndTruncatesTheAmount) {
     click("cb_next");  // rental 8, cdcash 2.9
     click("cb_returnalone");
     EXPECT_EQ(committed("SELECT id, rentuser, rentnumber, money FROM cdreturn"), (Rows{{"V001", "8", "2", "2.5"}}));
-    EXPECT_EQ(list().dw().rowCount(), 0);
+    EXPECT_EQ(list().rowCount(), 0);
     EXPECT_EQ(text("sle_card"), "V001");
 
     lookup("散租", "V001");
-    list().dw().setRow(2);
+    list().setRow(2);
     click("cb_returnalone");
     EXPECT_EQ(listed(), (Texts{"7 V001 0", "7 V003 0"}));
     EXPECT_EQ(committed("SELECT id, rentuser, rentnumber FROM cdreturn ORDER BY rowid"),
@@ -181,8 +181,8 @@ TEST_F(Returns, OnlyTheListedRowGoesAndOneAlreadyGoneIsRefused) {
                       "(5, 30, 'V001', 'K002', '2024-03-06', '英雄');");
     ASSERT_TRUE(openReturn());
     lookup("卡号", "K002");
-    ASSERT_EQ(list().dw().rowCount(), 2);
-    list().dw().setRow(2);
+    ASSERT_EQ(list().rowCount(), 2);
+    list().setRow(2);
     click("cb_returnalone");
     EXPECT_EQ(committed("SELECT rentdate FROM cdrentinfo WHERE cdrentmethod = 'K002'"), (Rows{{"2024-03-05"}}));
     EXPECT_EQ(committed("SELECT rentdate FROM cdreturn"), (Rows{{"2024-03-06"}}));
@@ -211,7 +211,7 @@ TEST_F(Returns, AFailingStatementUndoesTheWholeButtonAndNothingElse) {
     EXPECT_EQ(pending("SELECT rentnumber FROM cdimformation WHERE id = 'V002'"), (Rows{{"2"}}));
     EXPECT_EQ(pending("SELECT count(*) FROM cdtype WHERE cdtype = 'LD'"), (Rows{{"1"}}));
     EXPECT_EQ(committed("SELECT count(*) FROM cdtype WHERE cdtype = 'LD'"), (Rows{{"0"}}));
-    EXPECT_EQ(list().dw().rowCount(), 3);
+    EXPECT_EQ(list().rowCount(), 3);
 }
 
 TEST_F(Returns, AReturnStaysWhenTheRentalWindowLaterRollsBack) {

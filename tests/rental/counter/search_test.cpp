@@ -10,12 +10,15 @@ class Search : public Counter {
 protected:
     void search(const std::string& keyword, long row = 1) {
         drv.control<host::ui::SingleLineEdit>("sle_search")->setText(host::String(keyword));
-        grid().dw().setRow(row);
+        grid().setRow(row);
         click("cb_search");
     }
     Texts choices() {
         Texts out;
-        for (const auto& e : grid().values().entries()) out.push_back(e.display.toUtf8());
+        for (long i = 1; !grid().getValue("cdname", i).empty(); ++i) {
+            std::string v = grid().getValue("cdname", i).toUtf8();
+            out.push_back(v.substr(0, v.find('\t')));
+        }
         return out;
     }
 };
@@ -49,9 +52,9 @@ TEST_F(Search, MatchesByNameOrSearchCodeFillTheRowAndTheChoiceList) {
     search("英雄", 3);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(serials()[2], "V001");
-    EXPECT_EQ(grid().dw().getItemString(3, "cdname").toString().toUtf8(), "英雄");
-    EXPECT_EQ(grid().dw().getItemString(3, "cdactor").toString().toUtf8(), "李连杰");
-    EXPECT_EQ(grid().dw().getItemNumber(3, "cdcash").toDouble(), 2.5);
+    EXPECT_EQ(grid().getItemString(3, "cdname").toString().toUtf8(), "英雄");
+    EXPECT_EQ(grid().getItemString(3, "cdactor").toString().toUtf8(), "李连杰");
+    EXPECT_EQ(grid().getItemNumber(3, "cdcash").toDouble(), 2.5);
     // Every name found, in fetch order (the list keeps no gap before the first).
     EXPECT_EQ(choices(), (Texts{"英雄", "英雄本色", "英雄"}));
 
