@@ -55,9 +55,7 @@ QString withoutAccelerator(const QString& s) {
 
 QPixmap picture(const String& name) {
     if (name.empty()) return {};
-    QString path = toQString(name);
-    path.replace('\\', '/');
-    return QPixmap(path);
+    return QPixmap(picturePath(name));
 }
 
 void setTextColor(QWidget* w, ui::Color c, bool evenDisabled) {

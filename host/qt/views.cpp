@@ -321,12 +321,6 @@ private:
         }
     }
 
-    static QString picturePath(const String& name) {
-        QString path = toQString(name);
-        path.replace('\\', '/');
-        return path;
-    }
-
     ui::DataWindowControl& control_;
     QScrollBar* vbar_;
     bool updating_ = false;
