@@ -448,7 +448,10 @@ void runModal(ui::Window& w) {
     QWidget* top = peerWidget(w);
     if (!top || !w.isOpen()) return;
     QWidget* tl = top->window();
-    tl->setWindowModality(Qt::ApplicationModal);
+    if (tl->windowModality() != Qt::ApplicationModal) {
+        tl->hide();  // modality takes effect when a window shows
+        tl->setWindowModality(Qt::ApplicationModal);
+    }
     tl->show();
     QEventLoop loop;
     s.modals.push_back({w.weak_from_this(), &loop});

@@ -94,6 +94,8 @@ class WindowPeer : public Peer {
 public:
     WindowPeer(ui::Window& w, QWidget* parent) : Peer(w, new QFrame(parent)), window_(w) {
         if (!parent) widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // A response window holds the others until it closes (set before it shows).
+        if (!parent && w.windowType() == ui::WindowType::Response) widget_->setWindowModality(Qt::ApplicationModal);
         apply();
     }
     ~WindowPeer() override {
