@@ -3,6 +3,7 @@
 #include <QtWidgets/qdrawutil.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -294,9 +295,16 @@ private:
                                    int(a | (d.kind == dw::ObjectKind::Text ? Qt::TextWordWrap : 0)), toQString(d.text));
                     }
                     if (d.current && focused) {
-                        // The current cell's edit.
+                        // The current cell's edit, its caret after the text.
                         p.setPen(QPen(text, 1, Qt::DotLine));
                         p.drawRect(r.adjusted(0, 0, -1, -1));
+                        QFontMetrics fm(p.font());
+                        int w = fm.horizontalAdvance(toQString(d.text));
+                        int x = d.alignment == 1   ? r.right() - 1
+                                : d.alignment == 2 ? r.center().x() + w / 2
+                                                   : r.left() + 1 + w;
+                        p.setPen(QPen(text, 1));
+                        p.drawLine(x, r.center().y() - fm.height() / 2, x, r.center().y() + fm.height() / 2);
                     }
                     break;
                 case dw::ObjectKind::Bitmap: {
