@@ -239,7 +239,9 @@ private:
         });
         auto* model = peer->model();
         QWidget* pw = peer->widget();
-        if (auto* list = dynamic_cast<ui::ListBox*>(model)) {
+        if (dynamic_cast<ui::DataWindowControl*>(model)) {
+            openDataWindowList(pw, w->mapTo(pw, me->position().toPoint()));
+        } else if (auto* list = dynamic_cast<ui::ListBox*>(model)) {
             // A click on an item chooses it once the press has moved the focus.
             if (auto* lw = qobject_cast<QListWidget*>(pw)) {
                 QPoint vp = w->mapTo(lw->viewport(), me->position().toPoint());

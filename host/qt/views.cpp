@@ -4,9 +4,12 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 #include <algorithm>
 
@@ -15,6 +18,7 @@
 #include "host/dw/expression.h"
 #include "host/qt/convert.h"
 #include "host/qt/dwview.h"
+#include "host/qt/input.h"
 #include "host/win32/statusbar.h"
 
 namespace host::qt {
@@ -220,6 +224,56 @@ public:
     const Peer* peer = nullptr;
     bool live() const { return peer && peer->model(); }
     dw::DataWindow* engine() const { return live() ? engineOf(control_) : nullptr; }
+
+    // The current cell when its column drops a list down (a code table shown
+    // as a drop-down list), and where its arrow lies.
+    const dw::DwObject* dropDownCell(dw::DataWindow& e, QRect* cell, QRect* arrow) const {
+        if (!e.definition() || e.getRow() < 1 || e.getColumn() < 1) return nullptr;
+        for (const dw::DrawItem& d : e.drawItems()) {
+            if (!d.current) continue;
+            const dw::DwObject* o = e.definition()->object(d.name);
+            if (!o || o->editStyle() != dw::EditStyle::DropDownListBox) return nullptr;
+            QRect r = pixelRect(d.rect.x, d.rect.y, d.rect.width, d.rect.height);
+            int w = std::min(r.width(), 16);
+            if (cell) *cell = r;
+            if (arrow) *arrow = QRect(r.right() - w + 1, r.top(), w, r.height());
+            return o;
+        }
+        return nullptr;
+    }
+
+    // A press on the arrow of the current cell opens its list; the choice
+    // goes to the host as the person's edit of the cell.
+    bool openList(QPoint pos) {
+        auto* e = engine();
+        QRect cell, arrow;
+        if (!e || !control_.hasFocus() || !dropDownCell(*e, &cell, &arrow) || !arrow.contains(pos)) return false;
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setFont(font());
+        int col = e->getColumn();
+        for (long i = 1;; ++i) {
+            String entry = e->getValue(col, i);
+            if (entry.empty()) break;
+            QString display = toQString(entry).section('\t', 0, 0);
+            menu->addAction(display)->setData(display);
+        }
+        if (menu->isEmpty()) {
+            delete menu;
+            return false;
+        }
+        std::weak_ptr<PowerObject> keep = control_.weak_from_this();
+        QObject::connect(menu, &QMenu::triggered, this, [keep, e](QAction* a) {
+            auto text = fromQString(a->data().toString());
+            if (!text) return;
+            postHostInput([keep, e, t = *text] {
+                if (keep.lock()) e->setEditText(t);
+            });
+        });
+        menu->setMinimumWidth(cell.width());
+        menu->popup(mapToGlobal(cell.bottomLeft()));
+        return true;
+    }
     void layoutBars() {
         if (!live()) return;
         bool v = control_.property("VScrollBar").toBoolean();
@@ -327,6 +381,19 @@ private:
             }
             drawBorder(p, r, d.border, palette());
         }
+        QRect arrow;
+        if (focused && dropDownCell(e, nullptr, &arrow)) {
+            QStyleOptionButton opt;
+            opt.rect = arrow;
+            opt.palette = palette();
+            opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+            style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+            QStyleOption a;
+            a.rect = arrow.adjusted(3, 3, -3, -3);
+            a.palette = palette();
+            a.state = QStyle::State_Enabled;
+            style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &a, &p, this);
+        }
     }
 
     ui::DataWindowControl& control_;
@@ -356,6 +423,11 @@ public:
 };
 
 }  // namespace
+
+bool openDataWindowList(QWidget* view, QPoint pos) {
+    auto* v = dynamic_cast<DataWindowWidget*>(view);
+    return v && v->openList(pos);
+}
 
 std::unique_ptr<Peer> makeDataWindowPeer(ui::DataWindowControl& dw, QWidget* parent) {
     return std::make_unique<DataWindowPeer>(dw, parent);

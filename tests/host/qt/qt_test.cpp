@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include "host/core/units.h"
+#include "host/dw/control.h"
 #include "host/qt/application.h"
 #include "host/qt/convert.h"
 #include "host/qt/dialogs.h"
@@ -447,6 +449,35 @@ TEST_F(QtFront, TheScrollBarScrollsTheHostLiveOrOnRelease) {
     dw->scrollToRow(9);
     qt::pumpHost();
     EXPECT_EQ(bar->value(), static_cast<int>(dw->firstVisibleRow()));
+}
+
+TEST_F(QtFront, ADropDownCellOpensItsListAndTheChoiceIsThePersonsEdit) {
+    show("w_qtcode");
+    auto* dw = dynamic_cast<host::dw::DataWindowControl*>(window->findControl("dw_code"));
+    ASSERT_NE(dw, nullptr);
+    dw->insertRow(0);
+    dw->setRow(1);
+    dw->setColumn(1);
+    qt::pumpHost();
+    ASSERT_TRUE(dw->hasFocus());
+    QWidget* view = widgetOf("dw_code");
+    // The arrow lies at the right end of the current cell (9..609 across, 8..88 down).
+    QRect cell = qt::pixelRect(9, 8, 600, 80);
+    QPoint arrow(cell.right() - 5, cell.center().y());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, arrow);
+    qt::pumpHost();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("卡号"));
+    menu->actions()[1]->trigger();
+    menu->close();
+    qt::pumpHost();
+    EXPECT_EQ(dw->getText().toUtf8(), "卡号");
+    QTest::keyClick(view, Qt::Key_Return);
+    qt::pumpHost();
+    // The display value chosen stores its data value.
+    EXPECT_EQ(dw->getItem(1, "kind").toString().toUtf8(), "1");
 }
 
 TEST(QtConvert, FacesSizesAndFilters) {
