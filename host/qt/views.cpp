@@ -341,6 +341,20 @@ private:
                 case dw::ObjectKind::Text:
                 case dw::ObjectKind::Column:
                 case dw::ObjectKind::Compute:
+                    if (const dw::DwObject* o = d.kind == dw::ObjectKind::Column ? def.object(d.name) : nullptr;
+                        o && o->editStyle() == dw::EditStyle::CheckBox) {
+                        // A check box column: checked when the value is the "on" value.
+                        QStyleOptionButton opt;
+                        int side = std::min(r.height(), 13);
+                        opt.rect = QRect(r.left() + 1, r.center().y() - side / 2, side, side);
+                        opt.palette = palette();
+                        opt.state = QStyle::State_Enabled |
+                                    (d.text == o->attrs.textOr("checkbox.on") ? QStyle::State_On : QStyle::State_Off);
+                        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+                        p.drawText(r.adjusted(side + 4, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter),
+                                   toQString(o->attrs.textOr("checkbox.text")));
+                        break;
+                    }
                     if (d.bitmap) {
                         QPixmap pic(picturePath(d.text));
                         if (!pic.isNull()) p.drawPixmap(r, pic);
