@@ -1,6 +1,7 @@
 // The return window: look-ups by card and by disc, stepping through the
 // casual rentals that hold one disc, and the two return buttons.
 #include "counter_fixture.h"
+#include "host/core/datetime.h"
 #include "host/sql/transaction.h"
 #include "host/ui/controls.h"
 
@@ -242,4 +243,12 @@ TEST_F(Returns, ADiscGoneFromTheCatalogueIsStillTakenBackWithoutIncome) {
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(committed("SELECT id, money FROM cdreturn"), (Rows{{"GONE1", "0"}}));
     EXPECT_EQ(committed("SELECT count(*) FROM cdrentinfo WHERE cdrentmethod = 'K003'"), (Rows{{"0"}}));
+}
+
+TEST_F(Returns, TheReturnDateIsTheDayTheWindowOpenedAlsoAfterMidnight) {
+    ASSERT_TRUE(openReturn());
+    host::Clock::set(host::DateTime{*host::Date::make(2024, 3, 16), host::Time{0, 5, 0}});
+    lookup("卡号", "K'01");
+    click("cb_1");
+    EXPECT_EQ(committed("SELECT returndate FROM cdreturn"), (Rows{{"2024-03-15"}}));
 }
