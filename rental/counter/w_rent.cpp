@@ -515,13 +515,9 @@ bool w_rent::recordRental(bool casual, const String& card) {
             return fail(sqlca.SQLErrText);
         if (sqlca.SQLNRows != 1) return fail(String("对不起!卡号不对!"));
     }
-    sqlca.release(kSavepoint);
-    if (sqlca.commit() != 0) {
-        String why = sqlca.SQLErrText;
-        sqlca.rollback();
-        MessageBox("提示", why);
-        return false;
-    }
+    // The savepoint stays until the COMMIT: a COMMIT that fails leaves the
+    // transaction open, and then only this rental is undone.
+    if (sqlca.commit() != 0) return fail(sqlca.SQLErrText);
     return true;
 }
 
