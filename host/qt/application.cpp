@@ -1,6 +1,7 @@
 #include "host/qt/application.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -37,7 +38,7 @@ void installFrontEnd(bool dialogs) {
     ui::setModalDriver([](ui::Window& w) { runModal(w); });
 }
 
-int runApplication(std::string_view appClass, int argc, char** argv) {
+int runApplication(std::string_view appClass, int argc, char** argv, std::function<void()> started) {
     if (!displayAvailable()) {
         std::fprintf(stderr,
                      "No display: set DISPLAY to an X server (for example run under xvfb-run) "
@@ -68,7 +69,10 @@ int runApplication(std::string_view appClass, int argc, char** argv) {
     setQuitWhenNoWindows(true);
     pumpHost();
     int rc = 0;
-    if (!ended && !app->ended() && !ui::openWindows().empty()) rc = qapp.exec();
+    if (!ended && !app->ended() && !ui::openWindows().empty()) {
+        if (started) QTimer::singleShot(0, &qapp, started);
+        rc = qapp.exec();
+    }
     setQuitWhenNoWindows(false);
     dropAllPeers();
     ui::closeAllWindows();

@@ -1,5 +1,6 @@
 #pragma once
 // The Qt front end as a program uses it.
+#include <functional>
 #include <string_view>
 
 namespace host::qt {
@@ -14,6 +15,8 @@ void installFrontEnd(bool dialogs = true);
 // Creates the QApplication, installs the front end, starts the application
 // object of that class and runs until the application ends. 0 when it ran,
 // 1 when the class is unknown or no display is there.
-int runApplication(std::string_view appClass, int argc, char** argv);
+// `started`, when given, runs from Qt's loop once the application's first
+// windows are on the screen (a screenshot, a scripted run).
+int runApplication(std::string_view appClass, int argc, char** argv, std::function<void()> started = {});
 
 }  // namespace host::qt

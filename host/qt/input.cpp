@@ -47,6 +47,11 @@ struct PumpState {
     std::vector<Modal> modals;
     bool forwarding = false;  // an event the router sends on itself
     bool quitWhenNoWindows = false;
+    struct Move {
+        std::weak_ptr<ui::Window> window;
+        int32_t x = 0, y = 0;
+        bool waiting = false;
+    } move;
 };
 PumpState& pump() {
     static PumpState s;
@@ -194,8 +199,29 @@ private:
         int32_t x = static_cast<int32_t>(xUnits(pt.x())), y = static_cast<int32_t>(yUnits(pt.y()));
         auto weak = weakWindow(win);
         if (me->type() == QEvent::MouseMove) {
-            postHostInput([weak, x, y] {
-                if (auto t = weak.lock(); t && t->isOpen()) ui::moveMouse(*t, x, y);
+            // Moves the host has not seen yet merge into the latest one.
+            auto& move = pump().move;
+            bool waiting = move.waiting && move.window.lock().get() == win;
+            move.window = weak;
+            move.x = x, move.y = y;
+            if (waiting) return true;
+            move.waiting = true;
+            postHostInput([] {
+                auto& m = pump().move;
+                m.waiting = false;
+                if (auto t = m.window.lock(); t && t->isOpen()) ui::moveMouse(*t, m.x, m.y);
+            });
+            return true;
+        }
+        if (me->button() == Qt::RightButton) {
+            bool press = me->type() != QEvent::MouseButtonRelease;
+            postHostInput([weak, x, y, press] {
+                auto t = weak.lock();
+                if (!t || !t->isOpen()) return;
+                if (press)
+                    ui::pressRightMouse(*t, x, y);
+                else
+                    ui::releaseRightMouse(*t, x, y);
             });
             return true;
         }
@@ -347,7 +373,8 @@ void showFocus() {
     }
     if (QApplication::focusWidget() != target) target->setFocus(Qt::OtherFocusReason);
     // Only an edit that the host switched the input method on for composes.
-    bool edit = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target);
+    bool edit = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target) ||
+                (c && dynamic_cast<ui::DataWindowControl*>(c));
     bool on = edit && win32::InputMethod::instance().isOn();
     if (target->testAttribute(Qt::WA_InputMethodEnabled) != on) {
         target->setAttribute(Qt::WA_InputMethodEnabled, on);

@@ -197,6 +197,12 @@ public:
             if (!p.isNull()) b->setIconSize(p.size().boundedTo(b->size()));
         }
         b->setDefault(model()->property("Default").toBoolean());
+        // A picture button's text: 0 centred, 1 left, 2 right.
+        int align = model()->property("HTextAlign").toInteger();
+        QString sheet = align == 1   ? QStringLiteral("text-align: left; padding-left: 6px;")
+                        : align == 2 ? QStringLiteral("text-align: right; padding-right: 6px;")
+                                     : QString();
+        if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
     }
 };
 
@@ -370,10 +376,11 @@ public:
         applyCommon(true);
         if (auto* page = dynamic_cast<ui::TabPage*>(model()))
             if (auto* tab = dynamic_cast<ui::Tab*>(page->parentGraphic())) {
-                int index = 0;
-                for (int i = 1; i <= tab->pageCount(); ++i)
-                    if (tab->page(i) == page) index = i;
-                widget_->setVisible(page->visible() && index == tab->selectedTab());
+                // A page the script did not size fills the tab below its labels.
+                QRect r = widget_->geometry();
+                if (page->width() <= 0 || page->height() <= 0)
+                    widget_->setGeometry(r.x(), r.y(), xPixels(tab->width()) - r.x(), yPixels(tab->height()) - r.y());
+                widget_->setVisible(page->visible());
             }
     }
 };

@@ -398,19 +398,72 @@ DropDownListBox::DropDownListBox() {
     declare("Limit", Value(int16_t{0}));
 }
 
-bool DropDownListBox::setProperty(std::string_view name, Value v) {
-    if (!sameName(name, "Text")) return ListControl::setProperty(name, std::move(v));
-    String t = v.toString();
+void DropDownListBox::selectExact(const String& t) {
     int found = 0;
     for (int i = 1; i <= TotalItems(); ++i)
         if (items_[static_cast<std::size_t>(i - 1)] == t) {
             found = i;
             break;
         }
-    selected_ = found;
-    notify("SelectedIndex");
+    if (found != selected_) {
+        selected_ = found;
+        notify("SelectedIndex");
+    }
+}
+
+bool DropDownListBox::setProperty(std::string_view name, Value v) {
+    if (!sameName(name, "Text")) return ListControl::setProperty(name, std::move(v));
+    String t = v.toString();
+    selectExact(t);
+    modified_ = false;
     // A choose-only list shows only its items.
-    return store("Text", Value(found || allowEdit() ? t : String()));
+    return store("Text", Value(selected_ || allowEdit() ? t : String()));
+}
+
+bool DropDownListBox::typeText(const String& s) {
+    if (!effectivelyEnabled() || s.empty()) return false;
+    if (!allowEdit()) {
+        // The next item after the selection that begins with the character, wrapping.
+        int n = TotalItems();
+        for (int k = 1; k <= n; ++k) {
+            int i = (selected_ + k - 1) % n + 1;
+            if (startsWithNoCase(items_[static_cast<std::size_t>(i - 1)].bytes(), s.bytes())) {
+                if (i == selected_) return false;
+                setSelected(i);
+                fire(*this, "selectionchanged", {Value(static_cast<int16_t>(i))});
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string cur = text().bytes(), add = s.bytes();
+    if (int32_t lim = property("Limit").toInteger(); lim > 0)
+        add = add.substr(0, fitBytes(add, cur.size() >= static_cast<std::size_t>(lim) ? 0 : lim - cur.size()));
+    if (add.empty()) return false;
+    String t = String::fromBytes(cur + add);
+    selectExact(t);
+    store("Text", Value(t));
+    modified_ = true;
+    return true;
+}
+
+bool DropDownListBox::backspace() {
+    if (!effectivelyEnabled() || !allowEdit()) return false;
+    std::string cur = text().bytes();
+    if (cur.empty()) return false;
+    std::size_t i = 0, prev = 0;
+    while (i < cur.size()) prev = i, i += charLen(cur, i);
+    String t = String::fromBytes(cur.substr(0, prev));
+    selectExact(t);
+    store("Text", Value(t));
+    modified_ = true;
+    return true;
+}
+
+void DropDownListBox::fireModifiedIfChanged() {
+    if (!modified_) return;
+    modified_ = false;
+    fire(*this, "modified");
 }
 
 void DropDownListBox::selectionMoved() {

@@ -196,16 +196,31 @@ private:
 
 // The text of a drop-down list follows its selection. Setting Text on a
 // choose-only list selects the item with exactly that text (no selection
-// when none has it) and fires nothing.
-class DropDownListBox : public ListControl {
+// when none has it) and fires nothing. A list with AllowEdit takes typed
+// text like an edit: modified fires on Enter or when the focus leaves.
+class DropDownListBox : public ListControl, public FocusHooks {
 public:
     static constexpr const char* kRuntimeClass = "dropdownlistbox";
     DropDownListBox();
     bool setProperty(std::string_view name, Value v) override;
     bool allowEdit() const { return property("AllowEdit").toBoolean(); }
 
+    // A person's typing. Editable: added to the text (cut at Limit), the
+    // item with exactly that text selected, or none. Choose only: each
+    // character selects the next item that begins with it, as an arrow key
+    // would, with selectionchanged.
+    bool typeText(const String& s);
+    bool backspace();
+    bool modifiedFlag() const { return modified_; }
+    void fireModifiedIfChanged();
+    void afterLoseFocus() override { fireModifiedIfChanged(); }
+
 protected:
     void selectionMoved() override;
+
+private:
+    void selectExact(const String& t);
+    bool modified_ = false;
 };
 
 class CheckBox : public Control {

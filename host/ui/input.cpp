@@ -246,6 +246,8 @@ void keyDown(Window& w, int vk) {
                 if (dw->enterKey()) return;
             } else if (auto* sle = dynamic_cast<SingleLineEdit*>(target)) {
                 sle->fireModifiedIfChanged();
+            } else if (auto* ddlb = dynamic_cast<DropDownListBox*>(target)) {
+                ddlb->fireModifiedIfChanged();
             } else if (dynamic_cast<MultiLineEdit*>(target)) {
                 static_cast<EditControl*>(target)->typeText("\r\n");
                 return;
@@ -281,6 +283,8 @@ void keyDown(Window& w, int vk) {
         case key::Back:
             if (auto* e = dynamic_cast<EditControl*>(target))
                 e->backspace();
+            else if (auto* ddlb = dynamic_cast<DropDownListBox*>(target))
+                ddlb->backspace();
             else if (dw)
                 dw->key(vk);
             return;
@@ -331,6 +335,8 @@ void typeChar(Window& w, const String& ch) {
     }
     if (auto* e = dynamic_cast<EditControl*>(target))
         e->typeText(ch);
+    else if (auto* ddlb = dynamic_cast<DropDownListBox*>(target))
+        ddlb->typeText(ch);
     else if (auto* dw = dynamic_cast<DataWindowControl*>(target))
         dw->typeText(ch);
     if (vk) {

@@ -82,8 +82,11 @@ const bool kHooksInstalled = [] {
     auto& h = Application::hooks();
     h.openWindowCount = [] { return static_cast<int>(openWindows().size()); };
     h.closeAllWindows = [] {
+        // HALT CLOSE: every window's closequery and close, newest first.
         auto all = openWindows();
+        table().closingAll = true;
         for (auto it = all.rbegin(); it != all.rend(); ++it) Close(**it);
+        table().closingAll = false;
     };
     h.destroyAllWindows = [] { closeAllWindows(false); };
     // Another copy of the program asks for one of our windows.
@@ -441,7 +444,7 @@ int closeWindow(Window& w, const Value* result) {
             t.active.reset();
             auto rest = openWindows();
             // The window opened last before it becomes the active one.
-            if (!rest.empty()) activate(*rest.back());
+            if (!rest.empty() && !t.closingAll) activate(*rest.back());
         }
         w.destroyPending_ = true;
     }

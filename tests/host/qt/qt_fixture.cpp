@@ -129,6 +129,52 @@ HOST_REGISTER_CLASS_AS(CommandButton, "w_qtmain`cb_ask", "commandbutton", [](Cla
         return Value();
     });
 });
+// w_qtkinds: one control of every kind, each with a text where it has one.
+class w_qtkinds : public Window {
+public:
+    void create() {
+        resize(3000, 2000);
+        int32_t y = 0;
+        auto next = [&y] { return y += 120; };
+        place<StaticText>(*this, "statictext", "st", 0, 10, next(), 800, 100)->setText("标签");
+        place<StaticHyperLink>(*this, "statichyperlink", "shl", 0, 10, next(), 800, 100)->setText("链接");
+        place<CommandButton>(*this, "commandbutton", "cb", 10, 10, next(), 800, 100)->setText("按钮");
+        place<PictureButton>(*this, "picturebutton", "pb", 20, 10, next(), 800, 100)->setText("图片按钮");
+        place<SingleLineEdit>(*this, "singlelineedit", "sle", 30, 10, next(), 800, 100)->setText("单行");
+        place<EditMask>(*this, "editmask", "em", 40, 10, next(), 800, 100)->setText("12");
+        place<MultiLineEdit>(*this, "multilineedit", "mle", 50, 10, next(), 800, 200)->setText("多行");
+        next();
+        auto ddlb = place<DropDownListBox>(*this, "dropdownlistbox", "ddlb", 60, 10, next(), 800, 300);
+        ddlb->setProperty("Sorted", Value(false));
+        ddlb->AddItem(String("散租"));
+        ddlb->AddItem(String("卡号"));
+        ddlb->SelectItem(2);
+        auto lb = place<ListBox>(*this, "listbox", "lb", 70, 1000, 120, 800, 300);
+        lb->setProperty("Sorted", Value(false));
+        lb->AddItem(String("甲"));
+        lb->AddItem(String("乙"));
+        place<PictureListBox>(*this, "picturelistbox", "plb", 80, 1000, 480, 800, 300)->AddItem(String("丙"));
+        place<CheckBox>(*this, "checkbox", "cbx", 90, 1000, 840, 800, 100)->setText("选择");
+        place<RadioButton>(*this, "radiobutton", "rb", 100, 1000, 960, 800, 100)->setText("单选");
+        place<GroupBox>(*this, "groupbox", "gb", 0, 1000, 1080, 800, 300)->setText("分组");
+        place<HScrollBar>(*this, "hscrollbar", "hsb", 0, 1000, 1400, 800, 60);
+        place<VScrollBar>(*this, "vscrollbar", "vsb", 0, 1900, 120, 60, 800);
+        auto tab = place<Tab>(*this, "w_qtkinds`tab", "tab_1", 110, 2000, 120, 900, 800);
+        for (const char* label : {"第一页", "第二页"}) {
+            auto page =
+                tab->createControl<TabPage>("userobject", label == std::string("第一页") ? "tabpage_1" : "tabpage_2");
+            page->setText(label);
+            page->move(20, 120);
+            place<CommandButton>(*page, "w_qtkinds`cb", label == std::string("第一页") ? "cb_p1" : "cb_p2", 10, 40, 40,
+                                 400, 100)
+                ->setText(label);
+        }
+    }
+};
+HOST_REGISTER_CLASS_AS(CommandButton, "w_qtkinds`cb", "commandbutton",
+                       [](ClassBuilder<CommandButton>& b) { logged(b, {"clicked"}); });
+HOST_REGISTER_CLASS_AS(Tab, "w_qtkinds`tab", "tab", [](ClassBuilder<Tab>& b) { logged(b, {"selectionchanged"}); });
+HOST_REGISTER_CLASS(w_qtkinds, "window", [](ClassBuilder<w_qtkinds>& b) { b.event("create", &w_qtkinds::create); });
 HOST_REGISTER_CLASS(u_qtstatusbar, "userobject", [](ClassBuilder<u_qtstatusbar>&) {});
 HOST_REGISTER_CLASS(w_qtmain, "window", [](ClassBuilder<w_qtmain>& b) {
     b.event("create", &w_qtmain::create);

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -121,6 +127,87 @@ TEST_F(QtFront, TheMainWindowShowsWhatItsModelSays) {
     QWidget* dw = widgetOf("dw_1");
     ASSERT_NE(dw, nullptr);
     EXPECT_GT(countNear(dw->grab().toImage(), QRect(4, 4, 80, 16), Qt::black, 200), 20);
+}
+
+// Every control kind gets the widget a person knows it by, showing the model's text.
+TEST_F(QtFront, EveryControlKindHasItsWidget) {
+    show("w_qtkinds");
+    struct Case {
+        const char* control;
+        const char* widgetClass;
+        const char* text;  // "" where the widget shows no single text
+    };
+    const Case cases[] = {
+        {"st", "QLabel", "标签"},          {"shl", "QLabel", "链接"},     {"cb", "QPushButton", "按钮"},
+        {"pb", "QPushButton", "图片按钮"}, {"sle", "QLineEdit", "单行"},  {"em", "QLineEdit", "12"},
+        {"mle", "QPlainTextEdit", "多行"}, {"ddlb", "QComboBox", "卡号"}, {"lb", "QListWidget", ""},
+        {"plb", "QListWidget", ""},        {"cbx", "QCheckBox", "选择"},  {"rb", "QRadioButton", "单选"},
+        {"gb", "QGroupBox", "分组"},       {"hsb", "QScrollBar", ""},     {"vsb", "QScrollBar", ""},
+    };
+    for (const auto& c : cases) {
+        QWidget* w = widgetOf(c.control);
+        ASSERT_NE(w, nullptr) << c.control;
+        EXPECT_STREQ(w->metaObject()->className(), c.widgetClass) << c.control;
+        EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << c.control;  // the host moves the focus
+        auto* m = window->findControl(c.control);
+        QRect r = qt::pixelRect(m->x(), m->y(), m->width(), m->height());
+        if (std::string(c.control) == "ddlb") r.setHeight(w->height());  // the closed box: one line
+        EXPECT_EQ(w->geometry(), r) << c.control;
+        QString shown;
+        if (auto* l = qobject_cast<QLabel*>(w))
+            shown = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            shown = b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            shown = e->text();
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            shown = t->toPlainText();
+        else if (auto* cb = qobject_cast<QComboBox*>(w))
+            shown = cb->currentText();
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            shown = g->title();
+        EXPECT_EQ(shown, QString::fromUtf8(c.text)) << c.control;
+    }
+    auto* lb = qobject_cast<QListWidget*>(widgetOf("lb"));
+    ASSERT_EQ(lb->count(), 2);
+    EXPECT_EQ(lb->item(1)->text(), QStringLiteral("乙"));
+    // A click on an item chooses it through the host, which then shows it.
+    QRect item = lb->visualItemRect(lb->item(1));
+    QTest::mouseClick(lb->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    qt::pumpHost();
+    EXPECT_EQ(dynamic_cast<ui::ListBox*>(window->findControl("lb"))->selectedIndex(), 2);
+    EXPECT_EQ(lb->currentRow(), 1);
+    // A click on the check box checks the model, and the box shows it.
+    QTest::mouseClick(widgetOf("cbx"), Qt::LeftButton);
+    qt::pumpHost();
+    EXPECT_TRUE(window->findControl("cbx")->property("Checked").toBoolean());
+    EXPECT_TRUE(qobject_cast<QCheckBox*>(widgetOf("cbx"))->isChecked());
+    // A model change shows at once.
+    window->findControl("st")->setText("新标签");
+    EXPECT_EQ(qobject_cast<QLabel*>(widgetOf("st"))->text(), QStringLiteral("新标签"));
+}
+
+TEST_F(QtFront, ATabShowsTheHostsPageAndAClickOnALabelSelectsThroughTheHost) {
+    show("w_qtkinds");
+    QWidget* page1 = widgetOf("tabpage_1");
+    QWidget* page2 = widgetOf("tabpage_2");
+    ASSERT_TRUE(page1 && page2);
+    EXPECT_TRUE(page1->isVisible());
+    EXPECT_FALSE(page2->isVisible());
+    auto* bar = widgetOf("tab_1")->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->count(), 2);
+    EXPECT_EQ(bar->tabText(1), QStringLiteral("第二页"));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    qt::pumpHost();
+    EXPECT_EQ(dynamic_cast<ui::Tab*>(window->findControl("tab_1"))->selectedTab(), 2);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_FALSE(page1->isVisible());
+    EXPECT_TRUE(page2->isVisible());
+    // The page's button lies where the host looks for it.
+    QTest::mouseClick(widgetOf("cb_p2"), Qt::LeftButton);
+    qt::pumpHost();
+    EXPECT_EQ(log(), (std::vector<std::string>{"tab_1.selectionchanged", "cb_p2.clicked"}));
 }
 
 TEST_F(QtFront, AClickOpensAChildWindowAtItsPlaceInsideTheMainWindow) {

@@ -137,6 +137,39 @@ TEST_F(Lists, ArrowKeysInTheClosedListMoveTheSelectionAndStopAtTheEnds) {
     }
 }
 
+TEST_F(Lists, TypingInAChooseOnlyListSelectsByTheFirstCharacter) {
+    ddlb->Reset();
+    for (const char* i : {"apple", "avocado", "banana"}) ddlb->AddItem(String(i));
+    ddlb->setFocus();
+    log().clear();
+    drv.type("a");
+    drv.type("A");  // the next one beginning with it
+    drv.type("b");
+    drv.type("z");  // none: nothing
+    EXPECT_EQ(changes(), (Log{"index 1 text apple", "index 2 text avocado", "index 3 text banana"}));
+}
+
+TEST_F(Lists, AnEditableListTakesTypedTextAndFiresModified) {
+    ddlb->setProperty("AllowEdit", Value(true));
+    ddlb->setProperty("Limit", Value(int16_t{4}));
+    ddlb->setFocus();
+    drv.type("卡号x");  // cut at the limit of 4 bytes
+    EXPECT_EQ(ddlb->text(), String("卡号"));
+    EXPECT_EQ(ddlb->selectedIndex(), 2);  // the text is an item
+    log().clear();
+    drv.enter();  // then on to the window's default button
+    EXPECT_EQ(log(), (Log{"ddlb_1.modified", "cb_ok.clicked"}));
+    drv.key(ui::key::Back);
+    EXPECT_EQ(ddlb->text(), String("卡"));
+    EXPECT_EQ(ddlb->selectedIndex(), 0);
+    log().clear();
+    drv.tab();
+    EXPECT_EQ(log().front(), "ddlb_1.losefocus");
+    EXPECT_EQ(log().at(1), "ddlb_1.modified");
+    ddlb->setText("");  // the program's text clears the flag
+    EXPECT_FALSE(ddlb->modifiedFlag());
+}
+
 TEST_F(Lists, ADisabledListIgnoresTheMouseAndTheKeys) {
     ddlb->setFocus();
     ddlb->setEnabled(false);

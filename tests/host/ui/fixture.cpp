@@ -62,7 +62,7 @@ HOST_REGISTER_CLASS_AS(DataWindowControl, "w_fix`dw", "datawindow", [](host::Cla
 });
 HOST_REGISTER_CLASS_AS(DropDownListBox, "w_fix`ddlb", "dropdownlistbox", [](host::ClassBuilder<DropDownListBox>& b) {
     logged(b, kControlEvents);
-    logged(b, {"selectionchanged"});
+    logged(b, {"selectionchanged", "modified"});
 });
 HOST_REGISTER_CLASS_AS(StaticText, "w_fix`st", "statictext", [](host::ClassBuilder<StaticText>& b) {
     logged(b, kControlEvents);

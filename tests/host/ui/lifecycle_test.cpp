@@ -125,8 +125,8 @@ TEST_F(Lifecycle, AWindowClosingItselfInItsOpenEventIsGoneWhenOpenReturns) {
     for (auto& e : log())
         if (e.rfind("w_fix.", 0) == 0 || e.rfind("open", 0) == 0) own.push_back(e);
     // No activate, and no control takes the focus.
-    EXPECT_EQ(own, (Log{"w_fix.create", "w_fix.open", "w_fix.closequery", "w_fix.close", "open goes on",
-                        "w_fix.destroy"}));
+    EXPECT_EQ(own,
+              (Log{"w_fix.create", "w_fix.open", "w_fix.closequery", "w_fix.close", "open goes on", "w_fix.destroy"}));
     EXPECT_EQ(std::count(log().begin(), log().end(), "sle_1.getfocus"), 0);
 }
 
@@ -210,6 +210,45 @@ TEST_F(Lifecycle, TheApplicationEndsWithItsLastWindowOrWhenItsOpenLeavesNone) {
     host::testing::Driver none;
     ASSERT_TRUE(none.start("a_fix"));
     EXPECT_TRUE(none.ended());
+}
+
+TEST_F(Lifecycle, HaltEndsWithoutWindowEventsHaltCloseClosesEveryWindowFirst) {
+    struct Case {
+        bool close;
+        Log windowEvents;
+    };
+    const Case cases[] = {
+        {false, {}},
+        // Their close events run; after the Halt nothing more does.
+        {true, {"w_other.close", "w_fix.closequery", "w_fix.close"}},
+    };
+    for (auto& cs : cases) {
+        SCOPED_TRACE(cs.close ? "HaltClose" : "Halt");
+        fixture::reset();
+        fixture::hooks()["a_fix.open"] = [](host::PowerObject&, host::Args&) {
+            ui::Open("w_fix");
+            ui::Open("w_other");
+            return Value();
+        };
+        bool close = cs.close;
+        fixture::hooks()["cb_ok.clicked"] = [close](host::PowerObject&, host::Args&) {
+            auto* app = host::Application::current();
+            close ? app->HaltClose() : app->Halt();
+            log().push_back("after halt");  // never reached: the scripts unwind
+            return Value();
+        };
+        host::testing::Driver app;
+        ASSERT_TRUE(app.start("a_fix"));
+        log().clear();
+        app.window("w_fix")->findControl("cb_ok")->triggerEvent("clicked");
+        EXPECT_TRUE(app.ended());
+        Log windowEvents;
+        for (auto& e : without(log(), "destructor"))
+            if (e.rfind("w_", 0) == 0) windowEvents.push_back(e);
+        EXPECT_EQ(windowEvents, cs.windowEvents);
+        EXPECT_EQ(std::count(log().begin(), log().end(), "after halt"), 0);
+        EXPECT_TRUE(ui::openWindows().empty());
+    }
 }
 
 TEST_F(Lifecycle, AFrontEndListenerSeesWindowsComeAndGo) {

@@ -9,33 +9,31 @@
 
 namespace {
 
-// Stands for the main window, which stays open under the function windows.
-class w_host : public host::ui::Window {};
-HOST_REGISTER_CLASS(w_host, "window", nullptr);
-
 struct FunctionWindow {
     const char* window;
     const char* flag;
 };
-const FunctionWindow kWindows[] = {
-    {"w_banka", "wbanka"}, {"w_investigate", "winvestigate"}, {"w_properties", "wproperties"}, {"w_stock", "wstock"}};
+// In the order in which every open event walks the flags.
+const FunctionWindow kWindows[] = {{"w_banka", "wbanka"},           {"w_investigate", "winvestigate"},
+                                   {"w_properties", "wproperties"}, {"w_rent", "wrent"},
+                                   {"w_return", "wreturn"},         {"w_stock", "wstock"}};
 
 class OneWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        app = std::make_shared<music>();
-        app->setClassInfo(host::ClassRegistry::instance().find("music"));
-        host::Application::setCurrent(app);
-        ASSERT_TRUE(driver.open("w_host"));
+        world.enter(world.makeWorkdir("shop"));
+        world.start();
+        app = rental::app();
+        ASSERT_NE(world.driver().window("w_main"), nullptr);
     }
-    void TearDown() override { host::Application::setCurrent(nullptr); }
     std::string flags() const {
         std::string s;
         for (const auto& w : kWindows) s += std::to_string(app->global(w.flag).toInteger());
         return s;
     }
-    host::testing::Driver driver;
-    std::shared_ptr<music> app;
+    shell_fixture::World world;
+    host::testing::Driver& driver = world.driver();
+    music* app = nullptr;
 };
 
 TEST_F(OneWindow, EachOpenLeavesOnlyItsOwnWindowAndFlag) {
@@ -47,10 +45,11 @@ TEST_F(OneWindow, EachOpenLeavesOnlyItsOwnWindowAndFlag) {
             std::string expected;
             for (const auto& w : kWindows) expected += &w == &opened ? "1" : "0";
             EXPECT_EQ(flags(), expected);
+            EXPECT_NE(driver.window("w_main"), nullptr);
             for (const auto& w : kWindows)
                 EXPECT_EQ(host::ui::openWindowNamed(w.window) != nullptr, &w == &opened) << w.window;
             host::ui::Close(*host::ui::openWindowNamed(opened.window));
-            EXPECT_EQ(flags(), "0000");
+            EXPECT_EQ(flags(), "000000");
         }
     }
 }
