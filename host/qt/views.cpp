@@ -317,6 +317,31 @@ protected:
 private:
     static QRect toPixels(const dw::Rect& r) { return pixelRect(r.x, r.y, r.width, r.height); }
 
+    // A grid shows lines between its rows and after each column, on the
+    // screen unless grid.lines says print only (2) or none (3).
+    void paintGridLines(QPainter& p, dw::DataWindow& e, const dw::Definition& def) {
+        if (def.processing() != 1) return;
+        int lines = def.datawindow.integer("grid.lines");
+        if (lines == 2 || lines == 3) return;
+        int top = -1, bottom = 0;
+        p.setPen(QColor(128, 128, 128));
+        for (const dw::BandArea& a : e.bandAreas()) {
+            if (a.band != "header" && (a.band != "detail" || a.row < 1 || a.row > e.rowCount())) continue;
+            QRect r = toPixels(a.rect);
+            if (r.height() <= 0) continue;
+            if (top < 0) top = r.top();
+            bottom = r.bottom();
+            p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        }
+        if (top < 0) return;
+        for (const auto& o : def.objects)
+            if (o.kind == dw::ObjectKind::Column &&
+                QString::fromStdString(o.band()).compare("detail", Qt::CaseInsensitive) == 0) {
+                int x = xPixels(o.x() + o.width());
+                p.drawLine(x, top, x, bottom);
+            }
+    }
+
     // The engine's layout: the bands as they lie, then every object of
     // them with its properties evaluated for its row.
     void paintLayout(QPainter& p, dw::DataWindow& e, const dw::Definition& def) {
@@ -325,6 +350,7 @@ private:
                 String c = dw::evaluateProperty(b->attrs.textOr("color"), e, a.band == "detail" ? a.row : 0);
                 if (!c.empty() && !isTransparent(colorOf(c))) p.fillRect(toPixels(a.rect), toQColor(colorOf(c)));
             }
+        paintGridLines(p, e, def);
         bool focused = live() && control_.hasFocus();
         for (const dw::DrawItem& d : e.drawItems()) {
             QRect r = toPixels(d.rect);
