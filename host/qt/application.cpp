@@ -1,7 +1,9 @@
 #include "host/qt/application.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,10 +12,12 @@
 #include "host/core/application.h"
 #include "host/core/runtime.h"
 #include "host/dw/metrics.h"
+#include "host/qt/convert.h"
 #include "host/qt/dialogs.h"
 #include "host/qt/input.h"
 #include "host/qt/metrics.h"
 #include "host/qt/peers.h"
+#include "host/ui/controls.h"
 #include "host/ui/messagebox.h"
 #include "host/ui/window.h"
 
@@ -26,13 +30,28 @@ bool envSet(const char* name) {
 }
 }  // namespace
 
+bool openLink(const String& url) {
+    QUrl u(toQString(url).trimmed(), QUrl::StrictMode);
+    // Only web and mail links go to the desktop: a link's text comes from
+    // settings, and a file or program link must not start anything.
+    QString scheme = u.scheme().toLower();
+    if (!u.isValid() || (scheme != "http" && scheme != "https" && scheme != "mailto")) {
+        std::fprintf(stderr, "link not opened (only http, https and mailto links are): %s\n", url.toUtf8().c_str());
+        return false;
+    }
+    return QDesktopServices::openUrl(u);
+}
+
 bool displayAvailable() {
     if (QGuiApplication::instance()) return true;
     return envSet("QT_QPA_PLATFORM") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
 }
 
 void installFrontEnd(bool dialogs) {
-    if (dialogs) ui::setDialogProvider(std::make_shared<QtDialogs>());
+    if (dialogs) {
+        ui::setDialogProvider(std::make_shared<QtDialogs>());
+        ui::setUrlOpener([](const String& url) { openLink(url); });
+    }
     dw::setFontMetrics(std::make_shared<QtFontMetrics>());
     installInputRouting();
     ui::setModalDriver([](ui::Window& w) { runModal(w); });
@@ -92,6 +111,7 @@ int runApplication(std::string_view appClass, int argc, char** argv, std::functi
     EventQueue::instance().clear();
     ui::setModalDriver(nullptr);
     ui::setDialogProvider(nullptr);
+    ui::setUrlOpener(nullptr);
     dw::setFontMetrics(nullptr);
     hooks.ended = previous;
     return rc;

@@ -3,13 +3,19 @@
 #include <functional>
 #include <string_view>
 
+#include "host/core/string.h"
+
 namespace host::qt {
+
+// Opens a static hyperlink's URL with the desktop's handler: http, https
+// and mailto links only. False when refused or not opened.
+bool openLink(const host::String& url);
 
 // Whether a screen can be opened: a running QApplication, a platform asked
 // for (QT_QPA_PLATFORM), or an X or Wayland display.
 bool displayAvailable();
-// Installs the front end into a running QApplication: Qt's dialogs (unless
-// `dialogs` is false), the font metrics, the input routing and the
+// Installs the front end into a running QApplication: Qt's dialogs and the
+// link opener (unless `dialogs` is false), the font metrics, the input routing and the
 // response windows' modal loop.
 void installFrontEnd(bool dialogs = true);
 // Creates the QApplication, installs the front end, starts the application

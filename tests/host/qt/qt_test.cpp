@@ -505,6 +505,12 @@ TEST(QtConvert, FacesSizesAndFilters) {
               (QStringList{QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
 }
 
+TEST(QtConvert, OnlyWebAndMailLinksGoToTheDesktop) {
+    qtfix::app();
+    for (const char* url : {"file:///bin/sh", "C:\\windows\\notepad.exe", "javascript:alert(1)", "", "not a url"})
+        EXPECT_FALSE(qt::openLink(String(url))) << url;
+}
+
 TEST(QtConvert, TheEngineMeasuresWithTheFontsThatPaint) {
     qtfix::app();
     qt::QtFontMetrics m;
