@@ -362,6 +362,9 @@ private:
 };
 
 void showFocus() {
+    // An open list or a box of Qt's own keeps the keyboard until it closes.
+    if (QApplication::activePopupWidget()) return;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !Peer::of(modal)) return;
     ui::Window* w = ui::activeWindow();
     if (!w) return;
     QWidget* top = peerWidget(*w);
