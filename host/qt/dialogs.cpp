@@ -49,32 +49,32 @@ int QtDialogs::messageBox(const ui::MessageBoxRequest& r) {
         const char* text;
         QMessageBox::ButtonRole role;
     };
-    std::vector<B> spec;
+    std::vector<B> kinds;
     switch (r.buttons) {
         case ui::Buttons::OK:
-            spec = {{"确定", QMessageBox::AcceptRole}};
+            kinds = {{"确定", QMessageBox::AcceptRole}};
             break;
         case ui::Buttons::OKCancel:
-            spec = {{"确定", QMessageBox::AcceptRole}, {"取消", QMessageBox::RejectRole}};
+            kinds = {{"确定", QMessageBox::AcceptRole}, {"取消", QMessageBox::RejectRole}};
             break;
         case ui::Buttons::YesNo:
-            spec = {{"是(&Y)", QMessageBox::YesRole}, {"否(&N)", QMessageBox::NoRole}};
+            kinds = {{"是(&Y)", QMessageBox::YesRole}, {"否(&N)", QMessageBox::NoRole}};
             break;
         case ui::Buttons::YesNoCancel:
-            spec = {
+            kinds = {
                 {"是(&Y)", QMessageBox::YesRole}, {"否(&N)", QMessageBox::NoRole}, {"取消", QMessageBox::RejectRole}};
             break;
         case ui::Buttons::RetryCancel:
-            spec = {{"重试(&R)", QMessageBox::AcceptRole}, {"取消", QMessageBox::RejectRole}};
+            kinds = {{"重试(&R)", QMessageBox::AcceptRole}, {"取消", QMessageBox::RejectRole}};
             break;
         case ui::Buttons::AbortRetryIgnore:
-            spec = {{"中止(&A)", QMessageBox::RejectRole},
-                    {"重试(&R)", QMessageBox::AcceptRole},
-                    {"忽略(&I)", QMessageBox::AcceptRole}};
+            kinds = {{"中止(&A)", QMessageBox::RejectRole},
+                     {"重试(&R)", QMessageBox::AcceptRole},
+                     {"忽略(&I)", QMessageBox::AcceptRole}};
             break;
     }
     std::vector<QPushButton*> buttons;
-    for (auto& b : spec) buttons.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+    for (auto& b : kinds) buttons.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
     int def = std::clamp(r.defaultButton, 1, static_cast<int>(buttons.size()));
     box.setDefaultButton(buttons[static_cast<size_t>(def - 1)]);
     // Escape answers Cancel where there is one, OK on a box with OK alone.
