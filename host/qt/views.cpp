@@ -28,7 +28,8 @@ namespace {
 // Follows the size of the widget it watches.
 class ResizeWatch : public QObject {
 public:
-    ResizeWatch(QObject* watched, std::function<void()> f) : QObject(watched), f_(std::move(f)) {
+    // Lives as long as `owner`.
+    ResizeWatch(QObject* owner, QObject* watched, std::function<void()> f) : QObject(owner), f_(std::move(f)) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -122,7 +123,7 @@ public:
                 if (w) w->update();
             });
         }
-        if (parent) new ResizeWatch(parent, [this] { apply(); });
+        if (parent) new ResizeWatch(widget_, parent, [this] { apply(); });
     }
     ~StatusBarPeer() override {
         if (!widget_) return;
