@@ -67,6 +67,16 @@ class Transaction;
 
 namespace host::dw {
 
+// What the error event's handler tells the DataWindow to do with a failed
+// data or property expression (its by-reference `action` argument), in the
+// runtime's numbering of ExceptionAction.
+enum class ExceptionAction : int32_t {
+    Fail = 0,                   // ExceptionFail!: the run-time error follows (the default)
+    Ignore = 1,                 // ExceptionIgnore!: go on as if nothing failed
+    Retry = 2,                  // ExceptionRetry!: not valid for a DataWindow; fails
+    SubstituteReturnValue = 3,  // ExceptionSubstituteReturnValue!: use `returnvalue`
+};
+
 // A column named by number (from 1) or by name.
 struct ColumnRef {
     int number = 0;
@@ -270,6 +280,25 @@ public:
     // What a front end paints: every visible object with its property
     // expressions evaluated for its row, in band and source order.
     std::vector<DrawItem> drawItems() const;
+
+    // --- dot notation on the DataWindow object (dw.Object....)
+    // A failure raises error(errornumber, errortext, errorwindowmenu,
+    // errorobject, errorscript, errorline, action, returnvalue) on the target
+    // first; then its action decides: Fail (the default) and Retry throw the
+    // run-time error, Ignore goes on (a read gives null), SubstituteReturnValue
+    // makes `returnvalue` the read's result.
+    // A data expression: dw.Object.name[row], a column's or computed field's
+    // value in the primary buffer.
+    Value objectData(long row, const ColumnRef& c);
+    // dw.Object.name[row] = v.
+    void setObjectData(long row, const ColumnRef& c, const Value& v);
+    // A property expression: dw.Object.name.property ("a.Visible",
+    // "DataWindow.Table.Select"), as a text as Describe gives it.
+    Value objectProperty(std::string_view path);
+    void setObjectProperty(std::string_view path, const Value& v);
+    // Raises error for a failed expression and applies its action: the value
+    // the expression gives (null unless substituted); throws for Fail and Retry.
+    Value expressionFailed(int number, const std::string& text);
 
     // Raises an event on the target: its result as a long, 0 when the target has no such event.
     long raise(std::string_view event, Args args);

@@ -149,6 +149,18 @@ String nv_compression::siblingName(const String& name, const char* extension) {
     return String::fromBytes(out + extension);
 }
 
+String nv_compression::uncompressedName(const String& indicator, const String& compressedFile) {
+    // The part before the first ".", with blanks ignored.
+    auto hasStem = [](const String& component) {
+        const std::string& b = component.bytes();
+        return b.substr(0, b.find('.')).find_first_not_of(' ') != std::string::npos;
+    };
+    String component = lastComponent(indicator);
+    if (!hasStem(component)) component = lastComponent(compressedFile);
+    if (!hasStem(component)) component = String("uncompressed");
+    return siblingName(component, "txt");
+}
+
 String nv_compression::lastComponent(const String& name) {
     return String::fromBytes(name.bytes().substr(nameStart(name.bytes())));
 }
@@ -303,8 +315,9 @@ int16_t nv_compression::of_uncompressfile(String as_filename) {
     if (of_readfile(as_filename, lbl_org) < 0) return -1;
     // The copy goes beside the compressed file, never where its header points.
     const String folder = folderPart(as_filename);
+    const String compressed = as_filename;
     if (of_uncompress(as_filename, lbl_org, lbl_dest) < 0) return -1;
-    return of_writefile(folder + siblingName(lastComponent(as_filename), "txt"), lbl_dest) < 0 ? -1 : 1;
+    return of_writefile(folder + uncompressedName(as_filename, compressed), lbl_dest) < 0 ? -1 : 1;
 }
 
 HOST_REGISTER_CLASS(nv_compression, "nonvisualobject", [](host::ClassBuilder<nv_compression>& c) {

@@ -41,6 +41,12 @@ public:
     // name part of `name` cut before its first "." (or whole when it has
     // none), then "." and the extension; the folder part is kept.
     static host::String siblingName(const host::String& name, const char* extension);
+    // The name of the uncompressed copy, without its folder: the stored
+    // indicator's last component as siblingName gives it with "txt". An
+    // indicator that gives no name before its "." (empty, blank, ending in a
+    // separator, or itself starting with ".") would make a hidden ".txt" on
+    // Linux, so the compressed file's own name stands in for it.
+    static host::String uncompressedName(const host::String& indicator, const host::String& compressedFile);
     // The last component of a stored indicator: what follows its last "\", "/" or ":".
     static host::String lastComponent(const host::String& name);
     // The folder part of a name, up to and including its last separator; empty for a bare name.

@@ -111,6 +111,32 @@ TEST_F(Compression, OutputNames) {
     EXPECT_EQ(String("x.txt"), nv_compression::siblingName(nv_compression::lastComponent("..\\..\\x"), "txt"));
 }
 
+TEST_F(Compression, AnIndicatorWithoutANameGivesAVisibleOne) {
+    struct Case {
+        const char* indicator;
+        const char* compressed;
+        const char* txt;
+    } cases[] = {
+        {"C:\\PROG\\old\\p200203gzb.dbf", "C:\\bak\\x.zli", "p200203gzb.txt"},  // the stored name wins
+        {"", "C:\\bak\\p200301gzb.zli", "p200301gzb.txt"},
+        {"C:\\PROG\\", "area.dat", "area.txt"},
+        {".profile", "C:\\bak\\p.zli", "p.txt"},
+        {"   ", "C:\\bak\\p.zli", "p.txt"},
+        {"", "C:\\bak\\.zli", "uncompressed.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(String(c.txt), nv_compression::uncompressedName(String(c.indicator), String(c.compressed)))
+            << c.indicator << " / " << c.compressed;
+
+    // A file compressed with an empty indicator uncompresses beside itself under its own name.
+    Blob data{"rows"}, packed;
+    ASSERT_EQ(1, comp.of_compress("", data, packed));
+    put(dir_ / "p200301gzb.zli", packed.bytes);
+    ASSERT_EQ(1, comp.of_uncompressfile(win(dir_ / "p200301gzb.zli")));
+    EXPECT_EQ("rows", get(dir_ / "p200301gzb.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / ".txt"));
+}
+
 TEST_F(Compression, EmptyInputAndHeaderFieldEdges) {
     Blob empty, res;
     ASSERT_EQ(1, comp.of_compress("", empty, res));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/dw/definition.h"
+#include "host/sql/transaction.h"
 #include "host/ui/messagebox.h"
 
 namespace paydesk {
@@ -122,6 +123,32 @@ TEST_F(DataEntry, UpdateAsksFirstAndErrorsShowTheDatabaseText) {
     EXPECT_EQ(0, boxes->boxes[2].text.bytes().rfind(String("数据库错误").bytes(), 0));
     EXPECT_EQ(0, args[6].toLong());  // action untouched
     EXPECT_EQ(7, args[7].toLong());
+}
+
+TEST_F(DataEntry, AFailedExpressionReachesTheErrorHandler) {
+    // A computed field that divides by zero in row 1, read as dw.Object.per_a[1].
+    std::string src = source(30) + "compute(band=detail expression=\"100 / a\" name=per_a )\n";
+    auto def = host::dw::parseDefinition(String(src));
+    ASSERT_TRUE(def.ok());
+    dw->engine().setDefinition(def.definition);
+    dw->engine().insertRow(0);
+    dw->engine().setItem(1, "a", Value(int32_t{0}));
+    auto sqlca = host::sql::createSqlca();
+    sqlca->SQLErrText = String("表不存在");
+    struct Drop {
+        ~Drop() { host::sql::destroySqlca(); }
+    } drop;
+
+    // The handler leaves the action alone, so the run-time error follows the box.
+    EXPECT_THROW(dw->objectData(1, "per_a"), host::RuntimeError);
+    // So does a property expression on an object that does not exist.
+    EXPECT_THROW(dw->objectProperty("nosuch.Visible"), host::RuntimeError);
+    ASSERT_EQ(2u, boxes->boxes.size());
+    for (const auto& box : boxes->boxes) {
+        EXPECT_EQ(String("错误提示"), box.title);
+        EXPECT_EQ(String("数据库错误表不存在"), box.text);  // sqlca's text, not the event's own
+        EXPECT_EQ(host::ui::Icon::Information, box.icon);
+    }
 }
 
 }  // namespace
