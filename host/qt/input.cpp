@@ -177,6 +177,9 @@ public:
                 return wheel(static_cast<QWidget*>(o), static_cast<QWheelEvent*>(e));
             case QEvent::Close:
                 return close(static_cast<QWidget*>(o), e);
+            case QEvent::Resize:
+                personResized(static_cast<QWidget*>(o));
+                return false;
             default:
                 return false;
         }
@@ -344,6 +347,30 @@ private:
         QCoreApplication::sendEvent(w, &done);
         pump().forwarding = false;
         return true;
+    }
+
+    // A person's resize of a resizable window: its layout size (with the
+    // frame) goes to the model and its resize event fires with the new
+    // client size. A size the host set itself is no news.
+    static void personResized(QWidget* w) {
+        Peer* peer = Peer::of(w);
+        if (!peer || peer->widget() != w || !w->isWindow()) return;
+        auto* win = dynamic_cast<ui::Window*>(peer->model());
+        if (!win || !win->property("Resizable").toBoolean()) return;
+        bool title = win->property("TitleBar").toBoolean();
+        QSize outer = w->size() + (title ? QSize(2 * kFrameBorder, kCaptionHeight + 2 * kFrameBorder) : QSize());
+        if (outer == pixelRect(win->x(), win->y(), win->width(), win->height()).size()) return;
+        auto weak = weakWindow(win);
+        int32_t width = static_cast<int32_t>(xUnits(outer.width())),
+                height = static_cast<int32_t>(yUnits(outer.height()));
+        int16_t clientW = static_cast<int16_t>(xUnits(w->width())), clientH = static_cast<int16_t>(yUnits(w->height()));
+        postHostInput([weak, width, height, clientW, clientH] {
+            auto t = weak.lock();
+            if (!t || !t->isOpen()) return;
+            t->resize(width, height);
+            ui::BusyGuard busy(t.get());
+            ui::fire(*t, "resize", {Value(uint32_t{0}), Value(clientW), Value(clientH)});
+        });
     }
 
     bool close(QWidget* w, QEvent* e) {

@@ -184,6 +184,22 @@ public:
     }
 };
 HOST_REGISTER_CLASS(w_qtcode, "window", [](ClassBuilder<w_qtcode>& b) { b.event("create", &w_qtcode::create); });
+// w_qtsizable: a resizable window that logs its resize event.
+class w_qtsizable : public Window {
+public:
+    void create() {
+        resize(2000, 1000);
+        setProperty("Resizable", Value(true));
+    }
+};
+HOST_REGISTER_CLASS(w_qtsizable, "window", [](ClassBuilder<w_qtsizable>& b) {
+    b.event("create", &w_qtsizable::create);
+    b.event("resize", {}, [](PowerObject&, Args& a) {
+        log().push_back("resize " + std::to_string(a.size() > 2 ? a[1].toLong() : -1) + " x " +
+                        std::to_string(a.size() > 2 ? a[2].toLong() : -1));
+        return Value();
+    });
+});
 HOST_REGISTER_CLASS(u_qtstatusbar, "userobject", [](ClassBuilder<u_qtstatusbar>&) {});
 HOST_REGISTER_CLASS(w_qtmain, "window", [](ClassBuilder<w_qtmain>& b) {
     b.event("create", &w_qtmain::create);

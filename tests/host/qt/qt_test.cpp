@@ -480,6 +480,18 @@ TEST_F(QtFront, ADropDownCellOpensItsListAndTheChoiceIsThePersonsEdit) {
     EXPECT_EQ(dw->getItem(1, "kind").toString().toUtf8(), "1");
 }
 
+TEST_F(QtFront, APersonsResizeReachesTheModelAndItsResizeEvent) {
+    QWidget* top = show("w_qtsizable");
+    EXPECT_TRUE(log().empty());  // the host's own sizing is no resize by a person
+    top->resize(700, 420);
+    qt::pumpHost();
+    EXPECT_EQ(window->width(), qt::xUnits(700 + 2 * qt::kFrameBorder));
+    EXPECT_EQ(window->height(), qt::yUnits(420 + qt::kCaptionHeight + 2 * qt::kFrameBorder));
+    EXPECT_EQ(log(), (std::vector<std::string>{"resize " + std::to_string(qt::xUnits(700)) + " x " +
+                                               std::to_string(qt::yUnits(420))}));
+    EXPECT_EQ(top->size(), QSize(700, 420));
+}
+
 TEST(QtConvert, FacesSizesAndFilters) {
     qtfix::app();
     struct Face {
