@@ -205,10 +205,19 @@ private:
         if (me->type() == QEvent::MouseMove) {
             // Moves the host has not seen yet merge into the latest one.
             auto& move = pump().move;
-            bool waiting = move.waiting && move.window.lock().get() == win;
+            if (move.waiting && move.window.lock().get() == win) {
+                move.x = x, move.y = y;
+                return true;
+            }
+            if (move.waiting) {
+                // The pointer went to another window: its move stands alone.
+                postHostInput([weak, x, y] {
+                    if (auto t = weak.lock(); t && t->isOpen()) ui::moveMouse(*t, x, y);
+                });
+                return true;
+            }
             move.window = weak;
             move.x = x, move.y = y;
-            if (waiting) return true;
             move.waiting = true;
             postHostInput([] {
                 auto& m = pump().move;
