@@ -44,7 +44,11 @@ bool openLink(const String& url) {
 
 bool displayAvailable() {
     if (QGuiApplication::instance()) return true;
-    return envSet("QT_QPA_PLATFORM") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
+    std::string platform = envSet("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    // X and Wayland need their display; the others (offscreen, vnc, …) need none.
+    if (platform.rfind("xcb", 0) == 0) return envSet("DISPLAY");
+    if (platform.rfind("wayland", 0) == 0) return envSet("WAYLAND_DISPLAY");
+    return !platform.empty() || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY");
 }
 
 void installFrontEnd(bool dialogs) {
