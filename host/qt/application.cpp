@@ -71,6 +71,19 @@ int runApplication(std::string_view appClass, int argc, char** argv, std::functi
     int rc = 0;
     if (!ended && !app->ended() && !ui::openWindows().empty()) {
         if (started) QTimer::singleShot(0, &qapp, started);
+        // Idle(n): the idle event after n seconds without the person's input.
+        QTimer idle;
+        long long idleFiredAt = -1;
+        QObject::connect(&idle, &QTimer::timeout, &qapp, [&app, &idleFiredAt] {
+            int seconds = app->idleSeconds();
+            long long quiet = msSinceInput();
+            if (quiet < idleFiredAt) idleFiredAt = -1;  // input came since
+            if (seconds <= 0 || quiet < seconds * 1000LL || idleFiredAt >= 0) return;
+            idleFiredAt = quiet;
+            app->fireIdle();
+            pumpHost();
+        });
+        idle.start(250);
         rc = qapp.exec();
     }
     setQuitWhenNoWindows(false);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cmath>
 
+#include "host/core/paths.h"
 #include "host/core/units.h"
 
 namespace host::qt {
@@ -68,6 +69,11 @@ QFont fontOf(const ui::GraphicObject& o) {
 QFont fontOf(const dw::FontSpec& f) {
     int px = f.height < 0 ? textSizeToPixels(f.height) : f.height > 0 ? yPixels(f.height) : 12;
     return makeFont(f.face, px, f.weight, f.italic, f.underline);
+}
+
+QString picturePath(const String& name) {
+    if (name.empty()) return {};
+    return QString::fromStdString(resolvePath(name).string());
 }
 
 int xPixels(long units) {

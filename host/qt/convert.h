@@ -34,6 +34,10 @@ QFont fontOf(const ui::GraphicObject& o);
 // The font of a DataWindow object (height: negative points, positive layout units).
 QFont fontOf(const dw::FontSpec& f);
 
+// The file of a picture name as scripts give it (through the host's path
+// resolver: drive letters, backslashes, names matched without regard to case).
+QString picturePath(const String& name);
+
 // Layout units to pixels by the one rule (host/core/units.h).
 int xPixels(long units);
 int yPixels(long units);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -238,7 +239,9 @@ private:
         });
         auto* model = peer->model();
         QWidget* pw = peer->widget();
-        if (auto* list = dynamic_cast<ui::ListBox*>(model)) {
+        if (dynamic_cast<ui::DataWindowControl*>(model)) {
+            openDataWindowList(pw, w->mapTo(pw, me->position().toPoint()));
+        } else if (auto* list = dynamic_cast<ui::ListBox*>(model)) {
             // A click on an item chooses it once the press has moved the focus.
             if (auto* lw = qobject_cast<QListWidget*>(pw)) {
                 QPoint vp = w->mapTo(lw->viewport(), me->position().toPoint());
@@ -394,7 +397,23 @@ void scheduleHostPump() {
     });
 }
 
+namespace {
+QElapsedTimer& lastInput() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+}  // namespace
+
+long long msSinceInput() {
+    return lastInput().elapsed();
+}
+
 void postHostInput(std::function<void()> input) {
+    lastInput().restart();
     EventQueue::instance().postInput(std::move(input));
     scheduleHostPump();
 }
@@ -431,7 +450,10 @@ void runModal(ui::Window& w) {
     QWidget* top = peerWidget(w);
     if (!top || !w.isOpen()) return;
     QWidget* tl = top->window();
-    tl->setWindowModality(Qt::ApplicationModal);
+    if (tl->windowModality() != Qt::ApplicationModal) {
+        tl->hide();  // modality takes effect when a window shows
+        tl->setWindowModality(Qt::ApplicationModal);
+    }
     tl->show();
     QEventLoop loop;
     s.modals.push_back({w.weak_from_this(), &loop});

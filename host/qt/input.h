@@ -13,6 +13,8 @@ namespace host::qt {
 void installInputRouting();
 // Queues input for the host and has the queue run soon.
 void postHostInput(std::function<void()> input);
+// Milliseconds since the person's last input (for the application's Idle).
+long long msSinceInput();
 // Runs the host's queue until it is empty, then makes and updates peers and
 // shows the host's focus. Safe to call from anywhere; inside a message box
 // it only updates the peers.

@@ -55,9 +55,7 @@ QString withoutAccelerator(const QString& s) {
 
 QPixmap picture(const String& name) {
     if (name.empty()) return {};
-    QString path = toQString(name);
-    path.replace('\\', '/');
-    return QPixmap(path);
+    return QPixmap(picturePath(name));
 }
 
 void setTextColor(QWidget* w, ui::Color c, bool evenDisabled) {
@@ -96,6 +94,8 @@ class WindowPeer : public Peer {
 public:
     WindowPeer(ui::Window& w, QWidget* parent) : Peer(w, new QFrame(parent)), window_(w) {
         if (!parent) widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+        // A response window holds the others until it closes (set before it shows).
+        if (!parent && w.windowType() == ui::WindowType::Response) widget_->setWindowModality(Qt::ApplicationModal);
         apply();
     }
     ~WindowPeer() override {
@@ -136,6 +136,15 @@ public:
             frame->move(r.topLeft());
         }
         frame->setVisible(w.visible());
+        if (!child && w.visible()) {
+            // WindowState: 0 normal, 1 maximized, 2 minimized.
+            int state = w.property("WindowState").toInteger();
+            Qt::WindowStates want = state == 1   ? Qt::WindowMaximized
+                                    : state == 2 ? Qt::WindowMinimized
+                                                 : Qt::WindowNoState;
+            if ((frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != want)
+                frame->setWindowState(want);
+        }
     }
 
 private:
@@ -294,9 +303,14 @@ public:
             cb->clear();
             cb->addItems(items);
         }
+        // An editable list shows the host's text; its edit takes no focus of its own.
+        bool editable = model()->property("AllowEdit").toBoolean();
+        if (cb->isEditable() != editable) {
+            cb->setEditable(editable);
+            if (QLineEdit* le = cb->lineEdit()) le->setFocusPolicy(Qt::NoFocus);
+        }
         cb->setCurrentIndex(list_.selectedIndex() - 1);
-        if (list_.selectedIndex() == 0 && !model()->text().empty() && cb->isEditable())
-            cb->setEditText(toQString(model()->text()));
+        if (editable && cb->currentText() != toQString(model()->text())) cb->setEditText(toQString(model()->text()));
     }
 
 private:

@@ -3,9 +3,13 @@
 #include <QtWidgets/qdrawutil.h>
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 #include <algorithm>
 
@@ -14,6 +18,7 @@
 #include "host/dw/expression.h"
 #include "host/qt/convert.h"
 #include "host/qt/dwview.h"
+#include "host/qt/input.h"
 #include "host/win32/statusbar.h"
 
 namespace host::qt {
@@ -67,7 +72,10 @@ void drawBorder(QPainter& p, const QRect& r, int border, const QPalette& pal) {
 class StatusBarWidget : public QWidget {
 public:
     StatusBarWidget(QWidget* parent, ui::UserObject& uo) : QWidget(parent), uo_(uo) {}
-    win32::StatusBar* bar() const { return dynamic_cast<win32::StatusBar*>(uo_.windowProc()); }
+    const Peer* peer = nullptr;
+    win32::StatusBar* bar() const {
+        return peer && peer->model() ? dynamic_cast<win32::StatusBar*>(uo_.windowProc()) : nullptr;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -106,6 +114,7 @@ private:
 class StatusBarPeer : public Peer {
 public:
     StatusBarPeer(ui::UserObject& uo, QWidget* parent) : Peer(uo, new StatusBarWidget(parent, uo)), uo_(uo) {
+        view()->peer = this;
         uo.handle();
         if (auto* b = view()->bar()) {
             QPointer<QWidget> w = widget_;
@@ -116,8 +125,9 @@ public:
         if (parent) new ResizeWatch(parent, [this] { apply(); });
     }
     ~StatusBarPeer() override {
-        if (alive_)
-            if (auto* b = view()->bar()) b->setChangeListener(nullptr);
+        if (!widget_) return;
+        if (auto* b = view()->bar()) b->setChangeListener(nullptr);
+        view()->peer = nullptr;
     }
     StatusBarWidget* view() const { return static_cast<StatusBarWidget*>(widget_.data()); }
     void apply() override {
@@ -201,17 +211,71 @@ public:
             scheduleHostPump();
         };
         connect(vbar_, &QScrollBar::valueChanged, this, [this, scroll](int v) {
-            if (updating_) return;
+            if (updating_ || !live()) return;
             bool live = control_.property("LiveScroll").toBoolean();
             if (live || !vbar_->isSliderDown()) scroll(v);
         });
         connect(vbar_, &QScrollBar::sliderReleased, this, [this, scroll] {
-            if (!control_.property("LiveScroll").toBoolean()) scroll(vbar_->value());
+            if (live() && !control_.property("LiveScroll").toBoolean()) scroll(vbar_->value());
         });
         setMouseTracking(true);
     }
-    dw::DataWindow* engine() const { return engineOf(control_); }
+    // The peer that owns this view; nothing is read once its model is gone.
+    const Peer* peer = nullptr;
+    bool live() const { return peer && peer->model(); }
+    dw::DataWindow* engine() const { return live() ? engineOf(control_) : nullptr; }
+
+    // The current cell when its column drops a list down (a code table shown
+    // as a drop-down list), and where its arrow lies.
+    const dw::DwObject* dropDownCell(dw::DataWindow& e, QRect* cell, QRect* arrow) const {
+        if (!e.definition() || e.getRow() < 1 || e.getColumn() < 1) return nullptr;
+        for (const dw::DrawItem& d : e.drawItems()) {
+            if (!d.current) continue;
+            const dw::DwObject* o = e.definition()->object(d.name);
+            if (!o || o->editStyle() != dw::EditStyle::DropDownListBox) return nullptr;
+            QRect r = pixelRect(d.rect.x, d.rect.y, d.rect.width, d.rect.height);
+            int w = std::min(r.width(), 16);
+            if (cell) *cell = r;
+            if (arrow) *arrow = QRect(r.right() - w + 1, r.top(), w, r.height());
+            return o;
+        }
+        return nullptr;
+    }
+
+    // A press on the arrow of the current cell opens its list; the choice
+    // goes to the host as the person's edit of the cell.
+    bool openList(QPoint pos) {
+        auto* e = engine();
+        QRect cell, arrow;
+        if (!e || !control_.hasFocus() || !dropDownCell(*e, &cell, &arrow) || !arrow.contains(pos)) return false;
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setFont(font());
+        int col = e->getColumn();
+        for (long i = 1;; ++i) {
+            String entry = e->getValue(col, i);
+            if (entry.empty()) break;
+            QString display = toQString(entry).section('\t', 0, 0);
+            menu->addAction(display)->setData(display);
+        }
+        if (menu->isEmpty()) {
+            delete menu;
+            return false;
+        }
+        std::weak_ptr<PowerObject> keep = control_.weak_from_this();
+        QObject::connect(menu, &QMenu::triggered, this, [keep, e](QAction* a) {
+            auto text = fromQString(a->data().toString());
+            if (!text) return;
+            postHostInput([keep, e, t = *text] {
+                if (keep.lock()) e->setEditText(t);
+            });
+        });
+        menu->setMinimumWidth(cell.width());
+        menu->popup(mapToGlobal(cell.bottomLeft()));
+        return true;
+    }
     void layoutBars() {
+        if (!live()) return;
         bool v = control_.property("VScrollBar").toBoolean();
         int bw = vbar_->sizeHint().width();
         vbar_->setGeometry(width() - bw - frame(), frame(), bw, height() - 2 * frame());
@@ -222,7 +286,8 @@ public:
         updating_ = true;
         vbar_->setRange(rows > 0 ? 1 : 0, std::max<long>(rows - std::max<long>(visible, 1) + 1, rows > 0 ? 1 : 0));
         vbar_->setPageStep(static_cast<int>(std::max<long>(visible, 1)));
-        if (e) vbar_->setValue(static_cast<int>(e->firstVisibleRow()));
+        // The thumb the person holds stays where it is.
+        if (e && !vbar_->isSliderDown()) vbar_->setValue(static_cast<int>(e->firstVisibleRow()));
         updating_ = false;
     }
     int frame() const { return control_.property("Border").toBoolean() ? 2 : 0; }
@@ -246,11 +311,36 @@ protected:
             paintLayout(p, *e, *def);
             p.restore();
         }
-        drawBorder(p, rect(), control_.property("Border").toBoolean() ? 5 : 0, palette());
+        if (live()) drawBorder(p, rect(), control_.property("Border").toBoolean() ? 5 : 0, palette());
     }
 
 private:
     static QRect toPixels(const dw::Rect& r) { return pixelRect(r.x, r.y, r.width, r.height); }
+
+    // A grid shows lines between its rows and after each column, on the
+    // screen unless grid.lines says print only (2) or none (3).
+    void paintGridLines(QPainter& p, dw::DataWindow& e, const dw::Definition& def) {
+        if (def.processing() != 1) return;
+        int lines = def.datawindow.integer("grid.lines");
+        if (lines == 2 || lines == 3) return;
+        int top = -1, bottom = 0;
+        p.setPen(QColor(128, 128, 128));
+        for (const dw::BandArea& a : e.bandAreas()) {
+            if (a.band != "header" && (a.band != "detail" || a.row < 1 || a.row > e.rowCount())) continue;
+            QRect r = toPixels(a.rect);
+            if (r.height() <= 0) continue;
+            if (top < 0) top = r.top();
+            bottom = r.bottom();
+            p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        }
+        if (top < 0) return;
+        for (const auto& o : def.objects)
+            if (o.kind == dw::ObjectKind::Column &&
+                QString::fromStdString(o.band()).compare("detail", Qt::CaseInsensitive) == 0) {
+                int x = xPixels(o.x() + o.width());
+                p.drawLine(x, top, x, bottom);
+            }
+    }
 
     // The engine's layout: the bands as they lie, then every object of
     // them with its properties evaluated for its row.
@@ -260,7 +350,8 @@ private:
                 String c = dw::evaluateProperty(b->attrs.textOr("color"), e, a.band == "detail" ? a.row : 0);
                 if (!c.empty() && !isTransparent(colorOf(c))) p.fillRect(toPixels(a.rect), toQColor(colorOf(c)));
             }
-        bool focused = control_.hasFocus();
+        paintGridLines(p, e, def);
+        bool focused = live() && control_.hasFocus();
         for (const dw::DrawItem& d : e.drawItems()) {
             QRect r = toPixels(d.rect);
             if (!isTransparent(static_cast<ui::Color>(d.background)))
@@ -276,6 +367,20 @@ private:
                 case dw::ObjectKind::Text:
                 case dw::ObjectKind::Column:
                 case dw::ObjectKind::Compute:
+                    if (const dw::DwObject* o = d.kind == dw::ObjectKind::Column ? def.object(d.name) : nullptr;
+                        o && o->editStyle() == dw::EditStyle::CheckBox) {
+                        // A check box column: checked when the value is the "on" value.
+                        QStyleOptionButton opt;
+                        int side = std::min(r.height(), 13);
+                        opt.rect = QRect(r.left() + 1, r.center().y() - side / 2, side, side);
+                        opt.palette = palette();
+                        opt.state = QStyle::State_Enabled |
+                                    (d.text == o->attrs.textOr("checkbox.on") ? QStyle::State_On : QStyle::State_Off);
+                        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+                        p.drawText(r.adjusted(side + 4, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter),
+                                   toQString(o->attrs.textOr("checkbox.text")));
+                        break;
+                    }
                     if (d.bitmap) {
                         QPixmap pic(picturePath(d.text));
                         if (!pic.isNull()) p.drawPixmap(r, pic);
@@ -284,9 +389,16 @@ private:
                                    int(a | (d.kind == dw::ObjectKind::Text ? Qt::TextWordWrap : 0)), toQString(d.text));
                     }
                     if (d.current && focused) {
-                        // The current cell's edit.
+                        // The current cell's edit, its caret after the text.
                         p.setPen(QPen(text, 1, Qt::DotLine));
                         p.drawRect(r.adjusted(0, 0, -1, -1));
+                        QFontMetrics fm(p.font());
+                        int w = fm.horizontalAdvance(toQString(d.text));
+                        int x = d.alignment == 1   ? r.right() - 1
+                                : d.alignment == 2 ? r.center().x() + w / 2
+                                                   : r.left() + 1 + w;
+                        p.setPen(QPen(text, 1));
+                        p.drawLine(x, r.center().y() - fm.height() / 2, x, r.center().y() + fm.height() / 2);
                     }
                     break;
                 case dw::ObjectKind::Bitmap: {
@@ -309,12 +421,19 @@ private:
             }
             drawBorder(p, r, d.border, palette());
         }
-    }
-
-    static QString picturePath(const String& name) {
-        QString path = toQString(name);
-        path.replace('\\', '/');
-        return path;
+        QRect arrow;
+        if (focused && dropDownCell(e, nullptr, &arrow)) {
+            QStyleOptionButton opt;
+            opt.rect = arrow;
+            opt.palette = palette();
+            opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+            style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+            QStyleOption a;
+            a.rect = arrow.adjusted(3, 3, -3, -3);
+            a.palette = palette();
+            a.state = QStyle::State_Enabled;
+            style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &a, &p, this);
+        }
     }
 
     ui::DataWindowControl& control_;
@@ -324,7 +443,12 @@ private:
 
 class DataWindowPeer : public Peer {
 public:
-    DataWindowPeer(ui::DataWindowControl& c, QWidget* parent) : Peer(c, new DataWindowWidget(parent, c)) {}
+    DataWindowPeer(ui::DataWindowControl& c, QWidget* parent) : Peer(c, new DataWindowWidget(parent, c)) {
+        static_cast<DataWindowWidget*>(widget_.data())->peer = this;
+    }
+    ~DataWindowPeer() override {
+        if (widget_) static_cast<DataWindowWidget*>(widget_.data())->peer = nullptr;
+    }
     void apply() override {
         if (!model() || !widget_) return;
         applyCommon(true);
@@ -339,6 +463,11 @@ public:
 };
 
 }  // namespace
+
+bool openDataWindowList(QWidget* view, QPoint pos) {
+    auto* v = dynamic_cast<DataWindowWidget*>(view);
+    return v && v->openList(pos);
+}
 
 std::unique_ptr<Peer> makeDataWindowPeer(ui::DataWindowControl& dw, QWidget* parent) {
     return std::make_unique<DataWindowPeer>(dw, parent);

@@ -1,6 +1,5 @@
 #include "rental/counter/w_rent.h"
 
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "host/ui/window.h"
 #include "host/win32/profile.h"
 
-using host::Args;
 using host::ParamDef;
 using host::String;
 using host::Type;
@@ -29,7 +27,7 @@ template <class T>
 void font(T& c, const char* face, int16_t points) {
     c.setProperty("FaceName", Value(String(face)));
     c.setProperty("TextSize", Value(static_cast<int16_t>(-points)));
-    c.setProperty("CharSet", Value(int16_t{134}));
+    c.setProperty("CharSet", Value(static_cast<int16_t>(String(face) == String("Arial") ? 0 : 134)));
 }
 
 template <class T>
@@ -515,13 +513,9 @@ bool w_rent::recordRental(bool casual, const String& card) {
             return fail(sqlca.SQLErrText);
         if (sqlca.SQLNRows != 1) return fail(String("对不起!卡号不对!"));
     }
-    sqlca.release(kSavepoint);
-    if (sqlca.commit() != 0) {
-        String why = sqlca.SQLErrText;
-        sqlca.rollback();
-        MessageBox("提示", why);
-        return false;
-    }
+    // The savepoint stays until the COMMIT: a COMMIT that fails leaves the
+    // transaction open, and then only this rental is undone.
+    if (sqlca.commit() != 0) return fail(sqlca.SQLErrText);
     return true;
 }
 

@@ -315,13 +315,7 @@ int32_t w_return::cb_1_clicked() {
             return 0;
         }
     }
-    sqlca.release(kButtonSavepoint);
-    if (sqlca.commit() != 0) {
-        String why = sqlca.SQLErrText;
-        sqlca.rollback();
-        MessageBox("提示", why);
-        return 0;
-    }
+    if (!commitReturns()) return 0;
     dw.retrieve();
     sle_card->setText("");
     return 0;
@@ -337,22 +331,34 @@ int32_t w_return::cb_returnalone_clicked() {
     }
     const long row = dw.getRow();
     if (row < 1) return 0;
+    if (sqlca.savepoint(kButtonSavepoint) != 0) {
+        MessageBox("提示", sqlca.SQLErrText);
+        return 0;
+    }
     String why;
     Returned r = returnRow(row, why);
     if (r == Returned::Failed) {
+        sqlca.rollbackTo(kButtonSavepoint);
+        sqlca.release(kButtonSavepoint);
         MessageBox("提示", why);
         return 0;
     }
-    if (r == Returned::Gone) {
-        MessageBox("提示", why);
-    } else if (sqlca.commit() != 0) {
-        why = sqlca.SQLErrText;
-        sqlca.rollback();
-        MessageBox("提示", why);
-        return 0;
-    }
+    if (r == Returned::Gone) MessageBox("提示", why);
+    if (!commitReturns()) return 0;
     dw.deleteRow(row);
     return 0;
+}
+
+bool w_return::commitReturns() {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    // The savepoint stays until the COMMIT: a COMMIT that fails leaves the
+    // transaction open, and then only this button's returns are undone.
+    if (sqlca.commit() == 0) return true;
+    String why = sqlca.SQLErrText;
+    sqlca.rollbackTo(kButtonSavepoint);
+    sqlca.release(kButtonSavepoint);
+    MessageBox("提示", why);
+    return false;
 }
 
 namespace {

@@ -49,4 +49,6 @@ private:
     enum class Returned { Done, Gone, Failed };
     // Records the return of one listed row; Failed leaves the reason in `why`.
     Returned returnRow(long row, host::String& why);
+    // Commits the button's returns; on failure undoes them and says why.
+    bool commitReturns();
 };

@@ -175,6 +175,15 @@ HOST_REGISTER_CLASS_AS(CommandButton, "w_qtkinds`cb", "commandbutton",
                        [](ClassBuilder<CommandButton>& b) { logged(b, {"clicked"}); });
 HOST_REGISTER_CLASS_AS(Tab, "w_qtkinds`tab", "tab", [](ClassBuilder<Tab>& b) { logged(b, {"selectionchanged"}); });
 HOST_REGISTER_CLASS(w_qtkinds, "window", [](ClassBuilder<w_qtkinds>& b) { b.event("create", &w_qtkinds::create); });
+// w_qtcode: a DataWindow over d_qtcode, whose column drops down its code table.
+class w_qtcode : public Window {
+public:
+    void create() {
+        resize(2000, 1000);
+        place<t_qtdw>(*this, "datawindow", "dw_code", 10, 40, 40, 1200, 600)->setDataObject("d_qtcode");
+    }
+};
+HOST_REGISTER_CLASS(w_qtcode, "window", [](ClassBuilder<w_qtcode>& b) { b.event("create", &w_qtcode::create); });
 HOST_REGISTER_CLASS(u_qtstatusbar, "userobject", [](ClassBuilder<u_qtstatusbar>&) {});
 HOST_REGISTER_CLASS(w_qtmain, "window", [](ClassBuilder<w_qtmain>& b) {
     b.event("create", &w_qtmain::create);

@@ -13,14 +13,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
 #include "host/core/units.h"
+#include "host/dw/control.h"
 #include "host/qt/application.h"
 #include "host/qt/convert.h"
 #include "host/qt/dialogs.h"
@@ -270,6 +273,7 @@ TEST_F(QtFront, InputThroughTheWidgetsFiresWhatHeadlessInputFires) {
     driver->clickAt(*w, x, y);
     driver->type("新");
     driver->enter();
+    driver->tab();
     Outcome headless = outcome(*driver, *w);
     driver.reset();
     log().clear();
@@ -296,6 +300,8 @@ TEST_F(QtFront, InputThroughTheWidgetsFiresWhatHeadlessInputFires) {
     QKeyEvent xin(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("新"));
     QApplication::sendEvent(widgetOf("dw_1"), &xin);
     QTest::keyClick(widgetOf("dw_1"), Qt::Key_Return);
+    qt::pumpHost();
+    QTest::keyClick(widgetOf("dw_1"), Qt::Key_Tab);
     qt::pumpHost();
     Outcome screen = outcome(*driver, *window);
 
@@ -407,6 +413,71 @@ TEST_F(QtFront, AResponseWindowRunsAsAModalQtLoopUntilItCloses) {
     EXPECT_EQ(std::vector<std::string>(log().end() - 2, log().end()),
               (std::vector<std::string>{"cb_ok.clicked", "returned 好"}));
     EXPECT_EQ(ui::openWindowNamed("w_qtresp"), nullptr);
+}
+
+TEST_F(QtFront, TheScrollBarScrollsTheHostLiveOrOnRelease) {
+    show("w_qtmain");
+    auto* dw = dynamic_cast<qtfix::t_qtdw*>(window->findControl("dw_1"));
+    for (int i = 0; i < 9; ++i) dw->setItem(dw->insertRow(0), "p_name", Value(String("行")));
+    dw->setProperty("VScrollBar", Value(true));
+    qt::pumpHost();
+    auto* bar = widgetOf("dw_1")->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(bar->maximum(), 9 - dw->visibleRowCount() + 1);
+
+    // Without live scrolling the rows follow when the thumb is let go.
+    bar->setSliderDown(true);
+    bar->setValue(3);
+    qt::pumpHost();
+    EXPECT_EQ(dw->firstVisibleRow(), 1);
+    bar->setSliderDown(false);
+    qt::pumpHost();
+    EXPECT_EQ(dw->firstVisibleRow(), 3);
+
+    // With it they follow the thumb.
+    dw->setProperty("LiveScroll", Value(true));
+    bar->setSliderDown(true);
+    bar->setValue(2);
+    qt::pumpHost();
+    EXPECT_EQ(dw->firstVisibleRow(), 2);
+    bar->setSliderDown(false);
+    qt::pumpHost();
+
+    // The host scrolls, and the bar shows it.
+    dw->scrollToRow(9);
+    qt::pumpHost();
+    EXPECT_EQ(bar->value(), static_cast<int>(dw->firstVisibleRow()));
+}
+
+TEST_F(QtFront, ADropDownCellOpensItsListAndTheChoiceIsThePersonsEdit) {
+    show("w_qtcode");
+    auto* dw = dynamic_cast<host::dw::DataWindowControl*>(window->findControl("dw_code"));
+    ASSERT_NE(dw, nullptr);
+    dw->insertRow(0);
+    dw->setRow(1);
+    dw->setColumn(1);
+    qt::pumpHost();
+    ASSERT_TRUE(dw->hasFocus());
+    QWidget* view = widgetOf("dw_code");
+    // The arrow lies at the right end of the current cell (9..609 across, 8..88 down).
+    QRect cell = qt::pixelRect(9, 8, 600, 80);
+    QPoint arrow(cell.right() - 5, cell.center().y());
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, arrow);
+    qt::pumpHost();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("卡号"));
+    menu->actions()[1]->trigger();
+    menu->close();
+    qt::pumpHost();
+    EXPECT_EQ(dw->getText().toUtf8(), "卡号");
+    QTest::keyClick(view, Qt::Key_Return);
+    qt::pumpHost();
+    // The display value chosen stores its data value.
+    EXPECT_EQ(dw->getItem(1, "kind").toString().toUtf8(), "1");
 }
 
 TEST(QtConvert, FacesSizesAndFilters) {

@@ -192,6 +192,8 @@ struct FailCase {
     bool throughSqlca;
     const char* card;
     const char* box;
+    const char* sequenceAfter = "7";
+    bool foreignKeys = false;  // checked at COMMIT
 };
 
 class RentFailure : public RentRecord, public ::testing::WithParamInterface<FailCase> {};
@@ -207,6 +209,9 @@ TEST_P(RentFailure, UndoesOnlyItsOwnStatementsAndKeepsTheGrid) {
     else
         casual("现金", "1");
     auto& sqlca = host::sql::sqlca();
+    if (c.foreignKeys) {
+        ASSERT_EQ(sqlca.executeImmediate("PRAGMA foreign_keys = ON"), 0);
+    }
     // Another window's change, not yet committed.
     ASSERT_EQ(sqlca.execute("INSERT INTO cdtype (cdtype) VALUES ('LD')"), 0);
     if (c.throughSqlca) {
@@ -219,7 +224,7 @@ TEST_P(RentFailure, UndoesOnlyItsOwnStatementsAndKeepsTheGrid) {
     EXPECT_EQ(pending("SELECT remainnumber FROM carduserinfo WHERE id = 'K001'"), (Rows{{"10"}}));
     EXPECT_EQ(pending("SELECT count(*) FROM cdtype WHERE cdtype = 'LD'"), (Rows{{"1"}}));
     EXPECT_EQ(committed("SELECT count(*) FROM cdtype WHERE cdtype = 'LD'"), (Rows{{"0"}}));
-    EXPECT_EQ(sequence(), "7");
+    EXPECT_EQ(sequence(), c.sequenceAfter);
     auto listed = serials();
     listed.resize(3);
     EXPECT_EQ(listed, (std::vector<std::string>{"V001", "V002", "V003"}));
@@ -247,6 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
                                "CREATE TRIGGER sabotage BEFORE UPDATE OF remainnumber ON carduserinfo "
                                "BEGIN SELECT RAISE(ABORT, 'card locked'); END;",
                                false, "K001", "提示|card locked"},
+                      // The COMMIT itself fails (a deferred check): the number is skipped, never reused.
+                      FailCase{"Commit",
+                               "CREATE TABLE parent (k PRIMARY KEY); "
+                               "CREATE TABLE child (k REFERENCES parent (k) DEFERRABLE INITIALLY DEFERRED); "
+                               "CREATE TRIGGER sabotage AFTER INSERT ON cdrentinfo WHEN NEW.id = 'V002' "
+                               "BEGIN INSERT INTO child VALUES ('none'); END;",
+                               false, nullptr, "提示|FOREIGN KEY constraint failed", "8", true},
                       // The last copy went off the shelf after the disc was entered.
                       FailCase{"NoneLeftOnTheShelf", "UPDATE cdimformation SET rentnumber = 0 WHERE id = 'V003'", true,
                                nullptr, "提示|对不起!影碟V003已不在架上,本次出租没有保存!"}),

@@ -1,6 +1,7 @@
 // The return window: look-ups by card and by disc, stepping through the
 // casual rentals that hold one disc, and the two return buttons.
 #include "counter_fixture.h"
+#include "host/core/datetime.h"
 #include "host/sql/transaction.h"
 #include "host/ui/controls.h"
 
@@ -214,6 +215,28 @@ TEST_F(Returns, AFailingStatementUndoesTheWholeButtonAndNothingElse) {
     EXPECT_EQ(list().rowCount(), 3);
 }
 
+TEST_F(Returns, AFailingCommitUndoesTheButtonsReturnsOnly) {
+    counter_test::run(db,
+                      "CREATE TABLE parent (k PRIMARY KEY); "
+                      "CREATE TABLE child (k REFERENCES parent (k) DEFERRABLE INITIALLY DEFERRED); "
+                      "CREATE TRIGGER sabotage AFTER INSERT ON cdreturn "
+                      "BEGIN INSERT INTO child VALUES ('none'); END;");
+    ASSERT_TRUE(openReturn());
+    auto& sqlca = host::sql::sqlca();
+    ASSERT_EQ(sqlca.executeImmediate("PRAGMA foreign_keys = ON"), 0);
+    ASSERT_EQ(sqlca.execute("INSERT INTO cdtype (cdtype) VALUES ('LD')"), 0);
+    lookup("卡号", "K001");
+    for (const char* button : {"cb_returnalone", "cb_1"}) {
+        clearBoxes();
+        click(button);
+        EXPECT_EQ(boxes(), Texts{"提示|FOREIGN KEY constraint failed"}) << button;
+        EXPECT_EQ(pending("SELECT count(*) FROM cdreturn"), (Rows{{"0"}})) << button;
+        EXPECT_EQ(pending("SELECT count(*) FROM cdrentinfo WHERE cdrentmethod = 'K001'"), (Rows{{"3"}})) << button;
+        EXPECT_EQ(pending("SELECT count(*) FROM cdtype WHERE cdtype = 'LD'"), (Rows{{"1"}})) << button;
+        EXPECT_EQ(list().rowCount(), 3) << button;
+    }
+}
+
 TEST_F(Returns, AReturnStaysWhenTheRentalWindowLaterRollsBack) {
     ASSERT_TRUE(openReturn());
     lookup("卡号", "K001");
@@ -242,4 +265,12 @@ TEST_F(Returns, ADiscGoneFromTheCatalogueIsStillTakenBackWithoutIncome) {
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(committed("SELECT id, money FROM cdreturn"), (Rows{{"GONE1", "0"}}));
     EXPECT_EQ(committed("SELECT count(*) FROM cdrentinfo WHERE cdrentmethod = 'K003'"), (Rows{{"0"}}));
+}
+
+TEST_F(Returns, TheReturnDateIsTheDayTheWindowOpenedAlsoAfterMidnight) {
+    ASSERT_TRUE(openReturn());
+    host::Clock::set(host::DateTime{*host::Date::make(2024, 3, 16), host::Time{0, 5, 0}});
+    lookup("卡号", "K'01");
+    click("cb_1");
+    EXPECT_EQ(committed("SELECT returndate FROM cdreturn"), (Rows{{"2024-03-15"}}));
 }
