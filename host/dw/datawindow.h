@@ -10,7 +10,8 @@
 // itemfocuschanged(row, dwo), retrievestart, retrieveend(rowcount),
 // updatestart, updateend(inserted, updated, deleted),
 // dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row),
-// clicked(xpos, ypos, row, dwo), and the user event bound to
+// clicked(xpos, ypos, row, dwo), error(...) for a failed dot-notation
+// expression (see objectData), and the user event bound to
 // pbm_dwnprocessenter when Enter is pressed. An event the target does not
 // have counts as returning 0.
 //
