@@ -16,16 +16,12 @@
 #include "host/dw/datawindow.h"
 #include "host/dw/definition.h"
 #include "host/sql/transaction.h"
+#include "retrieve_fixture.h"
 
 namespace {
-namespace fs = std::filesystem;
+using namespace retrieve_fixture;
 using host::dw::DataWindow;
 using host::sql::Transaction;
-
-constexpr int kRows = 100000;
-constexpr const char* kQuery =
-    "SELECT id, cdname, cdsort, cdtype, cdorigin, cdmark, cdactor, cddirector, cdnumber, rentnumber, totalnumber, "
-    "cash, price, cddate, daima FROM cdimformation";
 
 // The object as the painter writes one: the same query, the table's key
 // named so that rows need no rowid behind them.
@@ -66,95 +62,6 @@ column(band=detail id=13 tabsequence=130 x="2630" y="4" height="76" width="150" 
 column(band=detail id=14 tabsequence=140 x="2790" y="4" height="76" width="250" name=cddate )
 column(band=detail id=15 tabsequence=150 x="3050" y="4" height="76" width="300" name=daima )
 )srd";
-
-class Database {
-public:
-    Database() {
-        dir_ = fs::temp_directory_path() / ("bench-dw-retrieve-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        file_ = dir_ / "moravine.db";
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_exec(db,
-                     "CREATE TABLE cdimformation (id VARCHAR(20) PRIMARY KEY, cdname VARCHAR(100), cdsort VARCHAR(30),"
-                     " cdtype VARCHAR(30), cdorigin VARCHAR(30), cdmark VARCHAR(10), cdactor VARCHAR(100),"
-                     " cddirector VARCHAR(50), cdnumber INTEGER, rentnumber INTEGER, totalnumber INTEGER,"
-                     " cash DECIMAL(10,2), price REAL, cddate DATE, daima VARCHAR(100));"
-                     "BEGIN",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO cdimformation VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            const std::string n = std::to_string(i);
-            const std::string texts[] = {
-                "VCD" + n, "英雄第" + n + "集", "动作片", "VCD", "正版", "A", "李连杰", "张艺谋", "yx" + n};
-            int col = 1;
-            for (int t = 0; t < 8; ++t) sqlite3_bind_text(st, col++, texts[t].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(st, col++, i % 7);
-            sqlite3_bind_int(st, col++, i % 5);
-            sqlite3_bind_int(st, col++, i % 1000);
-            sqlite3_bind_double(st, col++, (i % 2000) / 100.0);
-            sqlite3_bind_double(st, col++, 1.5 + i % 10);
-            char date[16];
-            std::snprintf(date, sizeof date, "20%02d-%02d-%02d", i % 30, 1 + i % 12, 1 + i % 28);
-            sqlite3_bind_text(st, col++, date, -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, col++, texts[8].c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    ~Database() { fs::remove_all(dir_); }
-    const fs::path& file() const { return file_; }
-
-private:
-    fs::path dir_, file_;
-};
-
-const Database& database() {
-    static Database db;
-    return db;
-}
-
-// The floor: every column read in its stored form.
-int64_t rawPass(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kQuery, -1, &st, nullptr);
-    int64_t rows = 0, touched = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < 15; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER:
-                    touched += sqlite3_column_int64(st, c);
-                    break;
-                case SQLITE_FLOAT:
-                    touched += static_cast<int64_t>(sqlite3_column_double(st, c));
-                    break;
-                default:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                    touched += sqlite3_column_bytes(st, c);
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(touched);
-    return rows;
-}
-
-double seconds(const std::function<void()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-sqlite3* rawConnection() {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database().file().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    return db;
-}
 
 void BM_RawSqliteStep(benchmark::State& state) {
     sqlite3* db = rawConnection();

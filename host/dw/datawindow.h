@@ -10,7 +10,8 @@
 // itemfocuschanged(row, dwo), retrievestart, retrieveend(rowcount),
 // updatestart, updateend(inserted, updated, deleted),
 // dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row),
-// clicked(xpos, ypos, row, dwo), and the user event bound to
+// clicked(xpos, ypos, row, dwo), error(...) for a failed dot-notation
+// expression (see objectData), and the user event bound to
 // pbm_dwnprocessenter when Enter is pressed. An event the target does not
 // have counts as returning 0.
 //
@@ -312,6 +313,12 @@ protected:
     enum class EditOutcome { None, Accepted, Dropped, Gone, RejectStay, RejectMove };
     EditOutcome runEdit();
     EditOutcome itemError(long row, int col, const String& text, const std::optional<Value>& value, uint64_t rowId);
+    struct Pending;
+    // Raises itemchanged or itemerror with the pending cell known to the
+    // handler. `now` is the edited row afterwards; an outcome comes back when
+    // the handler deleted that row, inserted rows before it or set the cell.
+    std::optional<EditOutcome> raiseEditEvent(std::string_view event, long row, std::string_view name,
+                                              const String& text, Pending& pending, long& result, Row*& now);
     // Converts edit text to the column's type; nullopt when it does not parse.
     std::optional<Value> parseText(const ColumnSpec& c, const String& text) const;
     String itemText(const Row& r, int col) const;

@@ -186,26 +186,9 @@ DataWindow::EditOutcome DataWindow::runEdit() {
     if (!valid) return itemError(row, col, text, value, rowId);
 
     Pending pending{rowId, col, *value, true, false};
-    pending_ = &pending;
     long result = 0;
-    try {
-        result = raise("itemchanged", {Value(int32_t(row)), dwo(spec.name), Value(text)});
-    } catch (...) {
-        pending_ = nullptr;
-        throw;
-    }
-    pending_ = nullptr;
-    Row* now = rowFor(row, BufferKind::Primary);
-    if (!now || now->id != rowId) {
-        // The handler deleted the row or inserted rows before it.
-        dropEdit();
-        return EditOutcome::Gone;
-    }
-    if (pending.setByHandler) {
-        // The handler stored the cell itself: its value stands.
-        dropEdit();
-        return EditOutcome::Dropped;
-    }
+    Row* now = nullptr;
+    if (auto outcome = raiseEditEvent("itemchanged", row, spec.name, text, pending, result, now)) return *outcome;
     switch (result) {
         case 1:
             return itemError(row, col, text, value, rowId);
@@ -219,28 +202,38 @@ DataWindow::EditOutcome DataWindow::runEdit() {
     }
 }
 
-DataWindow::EditOutcome DataWindow::itemError(long row, int col, const String& text, const std::optional<Value>& value,
-                                              uint64_t rowId) {
-    const ColumnSpec& spec = columns_[static_cast<std::size_t>(col - 1)];
-    Pending pending{rowId, col, value.value_or(Value()), value.has_value(), false};
+std::optional<DataWindow::EditOutcome> DataWindow::raiseEditEvent(std::string_view event, long row,
+                                                                  std::string_view name, const String& text,
+                                                                  Pending& pending, long& result, Row*& now) {
     pending_ = &pending;
-    long result = 0;
     try {
-        result = raise("itemerror", {Value(int32_t(row)), dwo(spec.name), Value(text)});
+        result = raise(event, {Value(int32_t(row)), dwo(name), Value(text)});
     } catch (...) {
         pending_ = nullptr;
         throw;
     }
     pending_ = nullptr;
-    Row* now = rowFor(row, BufferKind::Primary);
-    if (!now || now->id != rowId) {
+    now = rowFor(row, BufferKind::Primary);
+    if (!now || now->id != pending.rowId) {
+        // The handler deleted the row or inserted rows before it.
         dropEdit();
         return EditOutcome::Gone;
     }
     if (pending.setByHandler) {
+        // The handler stored the cell itself: its value stands.
         dropEdit();
         return EditOutcome::Dropped;
     }
+    return std::nullopt;
+}
+
+DataWindow::EditOutcome DataWindow::itemError(long row, int col, const String& text, const std::optional<Value>& value,
+                                              uint64_t rowId) {
+    const ColumnSpec& spec = columns_[static_cast<std::size_t>(col - 1)];
+    Pending pending{rowId, col, value.value_or(Value()), value.has_value(), false};
+    long result = 0;
+    Row* now = nullptr;
+    if (auto outcome = raiseEditEvent("itemerror", row, spec.name, text, pending, result, now)) return *outcome;
     switch (result) {
         case 1:
             return EditOutcome::RejectStay;

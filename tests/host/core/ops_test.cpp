@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/error.h"
 #include "host/core/object.h"
 
 using namespace host;
@@ -118,4 +119,37 @@ TEST(Ops, Comparisons) {
     EXPECT_TRUE(isTrue(equal(Value(Date{2003, 5, 1}), Value(DateTime{{2003, 5, 1}, {9, 30, 0}}))));
     EXPECT_TRUE(isTrue(less(Value(DateTime{{2003, 5, 1}, {9, 30, 0}}), Value(DateTime{{2003, 5, 1}, {9, 30, 1}}))));
     EXPECT_THROW(less(Value(Date{2003, 5, 1}), Value(Time{})), std::invalid_argument);
+}
+
+TEST(Values, ArraysGrowOnWriteAndAReadOutOfBoundsIsTheRuntimeError) {
+    Value a = Value::array(Type::Long);
+    EXPECT_EQ(0, a.upperBound());
+    a.elementForWrite(3) = Value(int32_t{7});  // elements 1 and 2 appear with the kind's initial value
+    EXPECT_EQ(3, a.upperBound());
+    EXPECT_EQ(0, elementAt(a, 1).toLong());
+    EXPECT_FALSE(elementAt(a, 2).isNull());
+    EXPECT_EQ(7, elementAt(a, 3).toLong());
+    for (long bad : {0L, 4L, -1L}) {
+        try {
+            elementAt(a, bad);
+            ADD_FAILURE() << bad;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(3, e.number()) << bad;  // array boundary exceeded
+        }
+    }
+    Value copy = a;  // arrays copy on assignment
+    copy.elementForWrite(1) = Value(int32_t{1});
+    EXPECT_EQ(0, elementAt(a, 1).toLong());
+}
+
+TEST(Values, TheCharKind) {
+    Value c = Value::character(String("租"));
+    EXPECT_EQ(Type::Char, c.type());
+    EXPECT_STREQ("char", typeName(Type::Char));
+    EXPECT_EQ(String("租"), c.toString());
+    EXPECT_EQ(Type::String, c.convertedTo(Type::String).type());
+    EXPECT_TRUE(Value::null(Type::Char).convertedTo(Type::String).isNull());
+    EXPECT_EQ(String(), Value::ofType(Type::Char).toString());
+    EXPECT_TRUE(isTrue(equal(c, Value("租"))));  // a char compares with a string as text
+    EXPECT_TRUE(add(Value::null(Type::Char), Value("a")).isNull());
 }

@@ -207,6 +207,75 @@ TEST(Edits, TypingLimitDisplayOnlyAndTheModifiedFlag) {
     EXPECT_EQ(upper.text(), String("AB中C"));
 }
 
+// A window with a multi-line edit, a single-line edit and two scroll bars.
+class w_mle : public ui::Window {
+public:
+    void create() {
+        auto mle = createControl<ui::MultiLineEdit>("w_mle`mle", "mle_1");
+        mle->move(0, 0), mle->resize(400, 200), mle->setTabOrder(10);
+        auto sle = createControl<ui::SingleLineEdit>("singlelineedit", "sle_1");
+        sle->move(500, 0), sle->resize(100, 50), sle->setTabOrder(20);
+        auto h = createControl<ui::HScrollBar>("w_mle`hsb", "hsb_1");
+        h->setProperty("MaxPosition", Value(int16_t{50}));
+        createControl<ui::VScrollBar>("w_mle`vsb", "vsb_1");
+    }
+};
+HOST_REGISTER_CLASS(w_mle, "window", [](host::ClassBuilder<w_mle>& b) { b.event("create", &w_mle::create); });
+HOST_REGISTER_CLASS_AS(ui::MultiLineEdit, "w_mle`mle", "multilineedit", [](host::ClassBuilder<ui::MultiLineEdit>& b) {
+    fixture::logged(b, {"modified", "losefocus"});
+});
+template <class T>
+void movedLogged(host::ClassBuilder<T>& b) {
+    b.event("moved", {}, [](host::PowerObject& self, host::Args& a) {
+        log().push_back(self.objectName() + ".moved " + std::to_string(a[0].toInteger()));
+        return Value();
+    });
+}
+HOST_REGISTER_CLASS_AS(ui::HScrollBar, "w_mle`hsb", "hscrollbar", movedLogged<ui::HScrollBar>);
+HOST_REGISTER_CLASS_AS(ui::VScrollBar, "w_mle`vsb", "vscrollbar", movedLogged<ui::VScrollBar>);
+
+TEST(Edits, AMultiLineEditTakesEnterAsANewLineAndFiresModifiedOnceWhenLeft) {
+    fixture::reset();
+    host::testing::Driver drv;
+    ui::Window* w = drv.open("w_mle");
+    ASSERT_NE(w, nullptr);
+    auto* mle = static_cast<ui::MultiLineEdit*>(w->findControl("mle_1"));
+    drv.type(*mle, "第一行");
+    drv.enter();  // a new line, not the default button
+    drv.type("2");
+    EXPECT_EQ(mle->text(), String("第一行\r\n2"));
+    EXPECT_TRUE(mle->modifiedFlag());
+    EXPECT_EQ(drv.focusName(), "mle_1");
+    drv.tab();
+    drv.backTab();
+    drv.tab();  // left again without a change: no second modified
+    Log modified;
+    for (auto& l : log())
+        if (l == "mle_1.modified") modified.push_back(l);
+    EXPECT_EQ(modified, Log{"mle_1.modified"});
+    EXPECT_FALSE(mle->modifiedFlag());
+    fixture::reset();
+}
+
+TEST(ScrollBars, MovedFiresWithTheClampedPosition) {
+    fixture::reset();
+    host::testing::Driver drv;
+    ui::Window* w = drv.open("w_mle");
+    ASSERT_NE(w, nullptr);
+    auto* h = static_cast<ui::HScrollBar*>(w->findControl("hsb_1"));
+    auto* v = static_cast<ui::VScrollBar*>(w->findControl("vsb_1"));
+    h->scrollTo(20);
+    h->scrollTo(80);  // past MaxPosition
+    v->scrollTo(-5);  // before MinPosition
+    EXPECT_EQ(h->position(), 50);
+    h->setProperty("Position", Value(int16_t{10}));  // setting Position fires nothing
+    h->setProperty("Enabled", Value(false));
+    h->scrollTo(30);  // a disabled bar does not move
+    EXPECT_EQ(h->position(), 10);
+    EXPECT_EQ(log(), (Log{"hsb_1.moved 20", "hsb_1.moved 50", "vsb_1.moved 0"}));
+    fixture::reset();
+}
+
 TEST(Edits, AnEditMaskPlacesLiteralsAndRefusesWhatItsSlotsDoNotTake) {
     ui::EditMask m;
     m.setProperty("Mask", Value("####/##/##"));

@@ -27,6 +27,11 @@ public:
     w_kid() { setWindowType(ui::WindowType::Child); }
 };
 HOST_REGISTER_CLASS(w_kid, "window", [](host::ClassBuilder<w_kid>& b) { fixture::logged(b, {"open", "close"}); });
+class w_pop : public ui::Window {
+public:
+    w_pop() { setWindowType(ui::WindowType::Popup); }
+};
+HOST_REGISTER_CLASS(w_pop, "window", [](host::ClassBuilder<w_pop>& b) { fixture::logged(b, {"open", "close"}); });
 class a_fix : public host::Application {};
 HOST_REGISTER_CLASS(a_fix, "application", [](host::ClassBuilder<a_fix>& b) { fixture::logged(b, {"open", "close"}); });
 
@@ -177,6 +182,26 @@ TEST_F(Lifecycle, ChildWindowsCloseWithTheWindowThatOpenedThem) {
     EXPECT_EQ(without(without(log(), "destructor"), "destroy"),
               (Log{"w_fix.closequery", "w_kid.close", "w_fix.close"}));
     EXPECT_TRUE(kid->isDestroyed());
+}
+
+TEST_F(Lifecycle, APopupOpensOverItsOpenerWithoutWaitingAndClosesWithIt) {
+    ui::Window* w = drv.open("w_fix");
+    bool asked = false;
+    ui::setModalDriver([&](ui::Window&) { asked = true; });
+    log().clear();
+    ui::Window* pop = drv.open("w_pop");
+    ASSERT_NE(pop, nullptr);
+    EXPECT_FALSE(asked);  // not modal: Open returns with the popup open
+    EXPECT_TRUE(pop->isOpen());
+    EXPECT_TRUE(pop->isTopLevel());
+    EXPECT_EQ(pop->parentWindow(), w);
+    EXPECT_EQ(without(log(), "activate"), (Log{"w_pop.open"}));
+    log().clear();
+    ui::Close(*w);
+    EXPECT_EQ(without(without(log(), "destructor"), "destroy"),
+              (Log{"w_fix.closequery", "w_pop.close", "w_fix.close"}));
+    EXPECT_TRUE(pop->isDestroyed());
+    ui::setModalDriver(nullptr);
 }
 
 TEST_F(Lifecycle, CloseQueryReturningOneKeepsTheWindowOpen) {
