@@ -2,9 +2,12 @@
 // of it, and a click on the menu opening a function window in its place.
 #if __has_include(<QApplication>)
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <filesystem>
 
@@ -14,7 +17,9 @@
 #include "host/qt/convert.h"
 #include "host/qt/input.h"
 #include "host/qt/peers.h"
+#include "host/sql/transaction.h"
 #include "host/win32/statusbar.h"
+#include "rental/counter/w_rent.h"
 #include "rental/shell/w_main.h"
 
 namespace {
@@ -50,6 +55,14 @@ protected:
         fs::path shop = world.makeWorkdir("shop");
         for (const auto& f : fs::directory_iterator(fs::path(PROJECT_SOURCE_DIR) / "data" / "rental" / "icons"))
             if (f.path().extension() == ".bmp") fs::copy_file(f.path(), shop / f.path().filename());
+        // One title on the shelf, for the rental made on the screen.
+        sqlite3* db = nullptr;
+        sqlite3_open((shop / "moravine.db").c_str(), &db);
+        sqlite3_exec(db,
+                     "INSERT INTO cdimformation (id, cdname, cdnumber, rentnumber, totalnumber, cash) "
+                     "VALUES ('V1', '英雄', 2, 2, 0, 3.00)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
         world.enter(shop);
         host::qt::installFrontEnd(false);
         world.start();
@@ -102,21 +115,76 @@ TEST_F(MainWindowOnScreen, ShowsItsMenuTextsAndStatusBar) {
     }
 }
 
-TEST_F(MainWindowOnScreen, AClickOnTheMenuOpensTheWindowInItsPlace) {
+TEST_F(MainWindowOnScreen, EveryMenuRowOpensItsWindowInItsPlace) {
     QWidget* menu = host::qt::peerWidget(*main->dw_menu);
     ASSERT_NE(menu, nullptr);
-    // The picture of row 3.
-    QPoint at(host::xUnitsToPixels(200), host::yUnitsToPixels(88 + 2 * 320 + 100));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    struct Row {
+        const char* window;
+        int32_t width, height;
+        unsigned colour;
+    } rows[] = {{"w_rent", 3049, 2080, 0xFFFBF0u},  {"w_return", 3049, 2080, 0xFFFBF0u},
+                {"w_banka", 3049, 2080, 0xFFFBF0u}, {"w_investigate", 3058, 2092, 0xC0C0C0u},
+                {"w_stock", 3049, 2080, 0xFFFBF0u}, {"w_properties", 3049, 2080, 0xFFFBF0u}};
+    for (int row = 1; row <= 6; ++row) {
+        const Row& r = rows[row - 1];
+        SCOPED_TRACE(r.window);
+        // The picture of the row.
+        QPoint at(host::xUnitsToPixels(200), host::yUnitsToPixels(88 + (row - 1) * 320 + 100));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+        host::qt::pumpHost();
+        host::ui::Window* opened = world.driver().window(r.window);
+        ASSERT_NE(opened, nullptr);
+        QWidget* w = host::qt::peerWidget(*opened);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget(), top);
+        EXPECT_EQ(w->geometry(), host::qt::pixelRect(530, 20, r.width, r.height));
+        // A corner of the window, clear of its controls, shows its colour.
+        QImage img = top->grab().toImage();
+        EXPECT_EQ(rgb(img, w->x() + w->width() - 3, w->y() + w->height() - 3), r.colour);
+    }
+    for (const auto& t : world.driver().boxTexts()) ADD_FAILURE() << t;
+}
+
+// The rental window on the screen: a disc typed into the grid, a pledge
+// chosen and its amount typed, OK clicked, all through the widgets.
+TEST_F(MainWindowOnScreen, ARentalMadeOnTheScreen) {
+    QWidget* menu = host::qt::peerWidget(*main->dw_menu);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(host::xUnitsToPixels(200), host::yUnitsToPixels(88 + 100)));
     host::qt::pumpHost();
-    host::ui::Window* banka = world.driver().window("w_banka");
-    ASSERT_NE(banka, nullptr);
-    QWidget* w = host::qt::peerWidget(*banka);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->parentWidget(), top);
-    EXPECT_EQ(w->geometry(), host::qt::pixelRect(530, 20, 3049, 2080));
-    QImage img = top->grab().toImage();
-    EXPECT_EQ(rgb(img, w->x() + 100, w->y() + 100), 0xFFFBF0u);  // 15793151
+    auto* rent = dynamic_cast<w_rent*>(world.driver().window("w_rent"));
+    ASSERT_NE(rent, nullptr);
+    QWidget* grid = host::qt::peerWidget(*rent->dw_rent);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(host::qt::peerWidget(*rent)->geometry(), host::qt::pixelRect(530, 20, 3049, 2080));
+
+    // The first cell of the grid, the disc serial.
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(host::xUnitsToPixels(100), host::yUnitsToPixels(80 + 40)));
+    host::qt::pumpHost();
+    QTest::keyClicks(grid, "v1");
+    QTest::keyClick(grid, Qt::Key_Return);
+    host::qt::pumpHost();
+    EXPECT_EQ(rent->dw_rent->getItemString(1, "cdname").toString().toUtf8(), "英雄");
+
+    auto* pledge = qobject_cast<QComboBox*>(host::qt::peerWidget(*rent->ddlb_cashpledge));
+    ASSERT_NE(pledge, nullptr);
+    ASSERT_GT(pledge->count(), 0);
+    pledge->activated(0);
+    host::qt::pumpHost();
+    auto* amount = qobject_cast<QLineEdit*>(host::qt::peerWidget(*rent->sle_pawn));
+    ASSERT_NE(amount, nullptr);
+    QTest::mouseClick(amount, Qt::LeftButton);
+    host::qt::pumpHost();
+    QTest::keyClicks(amount, "50");
+    host::qt::pumpHost();
+    QTest::mouseClick(host::qt::peerWidget(*rent->cb_1), Qt::LeftButton);
+    host::qt::pumpHost();
+
+    host::Value n(int32_t{0});
+    host::sql::sqlca().selectInto("SELECT count(*) FROM cdrentinfo WHERE id = 'V1'", {}, {&n});
+    EXPECT_EQ(n.toLong(), 1) << world.driver().boxTexts().size();
+    for (const auto& t : world.driver().boxTexts()) ADD_FAILURE() << t;
 }
 
 }  // namespace
