@@ -48,7 +48,7 @@ host::String databasePassword() {
 }
 
 host::String contactAddress() {
-    return value("contact", "address", "service@example.com");
+    return value("contact", "address", "cd@example.com");
 }
 
 host::String creditLine() {

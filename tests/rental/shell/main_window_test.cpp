@@ -66,8 +66,8 @@ TEST_F(MainWindow, OpensWithItsMenuAndStatusBar) {
     EXPECT_EQ(bar->text(1).toUtf8(), "特别感谢：Pellam及所有帮助我的人");
     EXPECT_EQ(bar->text(2).toUtf8(), "登录日期: 2003-01-31");
 
-    EXPECT_EQ(main->shl_1->text().toUtf8(), "Email:service@example.com");
-    EXPECT_EQ(main->shl_1->url().toUtf8(), "mailto:service@example.com");
+    EXPECT_EQ(main->shl_1->text().toUtf8(), "Email:cd@example.com");
+    EXPECT_EQ(main->shl_1->url().toUtf8(), "mailto:cd@example.com");
 }
 
 TEST_F(MainWindow, HoverHighlightsThePictureOfTheRowUnderThePointer) {
