@@ -13,8 +13,7 @@
 namespace host::win32 {
 namespace fs = std::filesystem;
 
-namespace {
-bool writeAll(int fd, const std::string& s) {
+bool writeAllFd(int fd, std::string_view s) {
     std::size_t done = 0;
     while (done < s.size()) {
         ssize_t n = ::write(fd, s.data() + done, s.size() - done);
@@ -26,7 +25,6 @@ bool writeAll(int fd, const std::string& s) {
     }
     return true;
 }
-}  // namespace
 
 bool writeFileAtomically(const fs::path& file, const std::string& contents, std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -41,7 +39,7 @@ bool writeFileAtomically(const fs::path& file, const std::string& contents, std:
     // Keep the permissions of the file being replaced; mkstemp gives 0600.
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+    bool ok = writeAllFd(fd, contents) && ::fsync(fd) == 0;
     int saved = errno;
     ::close(fd);
     if (!ok || ::rename(tmpl.c_str(), file.c_str()) != 0) {

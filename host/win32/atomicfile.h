@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace host::win32 {
 
+// Writes all of `bytes` to a file descriptor, going on after interruptions.
+bool writeAllFd(int fd, std::string_view bytes);
+
 // True on success; on failure the target is untouched and `error` (if given) says why.
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents,
-                         std::string* error = nullptr);
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents, std::string* error = nullptr);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 

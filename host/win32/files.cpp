@@ -13,6 +13,7 @@
 
 #include "host/core/builtins_file.h"
 #include "host/core/paths.h"
+#include "host/win32/atomicfile.h"
 #include "host/win32/drives.h"
 #include "host/win32/fileattributes.h"
 #include "host/win32/paths.h"
@@ -121,19 +122,6 @@ void copyTimes(int fromFd, int toFd) {
     if (::fstat(fromFd, &st) != 0) return;
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(toFd, times);
-}
-
-bool writeAllFd(int fd, std::string_view s) {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // A temporary file beside `target`, hidden by its leading dot.
