@@ -26,7 +26,10 @@ bool writeAllFd(int fd, std::string_view s) {
     return true;
 }
 
-bool writeFileAtomically(const fs::path& file, const std::string& contents, std::string* error) {
+namespace {
+
+// Temporary file, rename; with `durable` both the data and the rename reach the disk first.
+bool replaceFile(const fs::path& file, const std::string& contents, std::string* error, bool durable) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + " " + file.string() + ": " + std::strerror(errno);
         return false;
@@ -39,7 +42,7 @@ bool writeFileAtomically(const fs::path& file, const std::string& contents, std:
     // Keep the permissions of the file being replaced; mkstemp gives 0600.
     struct stat st {};
     if (::stat(file.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    bool ok = writeAllFd(fd, contents) && ::fsync(fd) == 0;
+    bool ok = writeAllFd(fd, contents) && (!durable || ::fsync(fd) == 0);
     int saved = errno;
     ::close(fd);
     if (!ok || ::rename(tmpl.c_str(), file.c_str()) != 0) {
@@ -48,6 +51,7 @@ bool writeFileAtomically(const fs::path& file, const std::string& contents, std:
         errno = saved;
         return fail("cannot write");
     }
+    if (!durable) return true;
     // Make the rename itself durable.
     int dfd = ::open(file.has_parent_path() ? file.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
@@ -55,6 +59,16 @@ bool writeFileAtomically(const fs::path& file, const std::string& contents, std:
         ::close(dfd);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const fs::path& file, const std::string& contents, std::string* error) {
+    return replaceFile(file, contents, error, true);
+}
+
+bool writeShortLivedFile(const fs::path& file, const std::string& contents) {
+    return replaceFile(file, contents, nullptr, false);
 }
 
 std::optional<std::string> readWholeFile(const fs::path& file) {

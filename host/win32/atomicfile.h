@@ -14,6 +14,10 @@ bool writeAllFd(int fd, std::string_view bytes);
 
 // True on success; on failure the target is untouched and `error` (if given) says why.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents, std::string* error = nullptr);
+// The same replacement for a file that lives no longer than the processes
+// reading it (the runtime folder): readers still see old or new, but nothing
+// waits for the disk, which costs milliseconds on every write.
+bool writeShortLivedFile(const std::filesystem::path& file, const std::string& contents);
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 

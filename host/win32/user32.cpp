@@ -270,13 +270,14 @@ bool ensureListening(State& s) {
     return true;
 }
 
-// Rewrites this process's list; the caller holds the mutex.
+// Rewrites this process's list; the caller holds the mutex. The list lives in
+// the runtime folder and dies with the session, so it is not flushed to disk.
 void writeList(State& s) {
     if (!ensureListening(s)) return;
     std::string text;
     for (const auto& w : s.windows)
         text += std::to_string(w.window) + " " + hex(w.className) + " " + hex(w.title) + "\n";
-    writeFileAtomically(s.listFile(::getpid()), text);
+    writeShortLivedFile(s.listFile(::getpid()), text);
 }
 
 // A null string or a number stands for any name.
