@@ -11,19 +11,10 @@
 #include <string>
 
 #include "host/core/paths.h"
+#include "host/core/sharelock.h"
 
 namespace host {
 namespace {
-
-// Share modes across processes are read locks on four bytes far past any
-// real data: one taken by every open that reads, one by every open that
-// writes, one by every open that denies reading, one by every open that
-// denies writing. Read locks never block each other; whether another open
-// holds a byte is asked with a test for a write lock. Each open takes its
-// own bytes first and then looks for a conflict, so two racing opens may
-// both be refused but never both granted.
-constexpr off_t kLockBase = off_t{1} << 62;
-enum LockByte { kReading = 0, kWriting = 1, kDenyRead = 2, kDenyWrite = 3 };
 
 struct OpenFile {
     int fd = -1;
@@ -41,31 +32,6 @@ std::mutex filesMutex;
 std::map<int, OpenFile>& files() {
     static std::map<int, OpenFile> f;
     return f;
-}
-
-bool othersHold(int lockFd, int byte) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + byte;
-    fl.l_len = 1;
-    if (fcntl(lockFd, F_OFD_GETLK, &fl) != 0) return false;
-    return fl.l_type != F_UNLCK;
-}
-
-bool take(int lockFd, int byte) {
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + byte;
-    fl.l_len = 1;
-    return fcntl(lockFd, F_OFD_SETLK, &fl) == 0;
-}
-
-bool conflicts(bool reads, bool writes, bool denyRead, bool denyWrite, bool otherReads, bool otherWrites,
-               bool otherDeniesRead, bool otherDeniesWrite) {
-    return (reads && otherDeniesRead) || (writes && otherDeniesWrite) || (denyRead && otherReads) ||
-           (denyWrite && otherWrites);
 }
 
 void closeQuietly(int fd) {
@@ -186,13 +152,13 @@ int FileOpen(const String& name, FileMode mode, FileAccess access, FileLock lock
     f.denyWrite = lock == FileLock::LockReadWrite || lock == FileLock::LockWrite;
     f.dev = st.st_dev;
     f.ino = st.st_ino;
-    bool reads = access == FileAccess::Read, writes = access == FileAccess::Write;
+    const sharelock::Share share{access == FileAccess::Read, access == FileAccess::Write, f.denyRead, f.denyWrite};
 
     std::lock_guard guard(filesMutex);
     for (auto& [h, o] : files()) {
         if (o.dev != f.dev || o.ino != f.ino) continue;
-        if (conflicts(reads, writes, f.denyRead, f.denyWrite, o.access == FileAccess::Read,
-                      o.access == FileAccess::Write, o.denyRead, o.denyWrite)) {
+        if (sharelock::conflicts(share, {o.access == FileAccess::Read, o.access == FileAccess::Write, o.denyRead,
+                                         o.denyWrite})) {
             ::close(fd);
             return -1;
         }
@@ -203,21 +169,17 @@ int FileOpen(const String& name, FileMode mode, FileAccess access, FileLock lock
     f.lockFd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
     if (f.lockFd < 0) f.lockFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (f.lockFd >= 0) {
-        bool ok = take(f.lockFd, reads ? kReading : kWriting) && (!f.denyRead || take(f.lockFd, kDenyRead)) &&
-                  (!f.denyWrite || take(f.lockFd, kDenyWrite));
-        if (!ok) {
+        if (!sharelock::take(f.lockFd, share)) {
             // A file system without such locks: only the table of this process guards it.
             closeQuietly(f.lockFd);
             f.lockFd = -1;
-        } else if (conflicts(reads, writes, f.denyRead, f.denyWrite, othersHold(f.lockFd, kReading),
-                             othersHold(f.lockFd, kWriting), othersHold(f.lockFd, kDenyRead),
-                             othersHold(f.lockFd, kDenyWrite))) {
+        } else if (sharelock::clashes(f.lockFd, share)) {
             ::close(f.lockFd);
             ::close(fd);
             return -1;
         }
     }
-    if (writes) {
+    if (share.writes) {
         bool ok = write == WriteMode::Replace ? ftruncate(fd, 0) == 0 : lseek(fd, 0, SEEK_END) >= 0;
         if (!ok) {
             closeQuietly(f.lockFd);
@@ -286,7 +248,7 @@ bool FileDelete(const String& name) {
         if (o.dev == st.st_dev && o.ino == st.st_ino) return false;
     int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (probe >= 0) {
-        bool held = othersHold(probe, kReading) || othersHold(probe, kWriting);
+        bool held = sharelock::heldElsewhere(probe, sharelock::kReading, 2);  // reading or writing
         ::close(probe);
         if (held) return false;
     }

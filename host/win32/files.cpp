@@ -13,6 +13,7 @@
 
 #include "host/core/builtins_file.h"
 #include "host/core/paths.h"
+#include "host/core/sharelock.h"
 #include "host/win32/atomicfile.h"
 #include "host/win32/drives.h"
 #include "host/win32/fileattributes.h"
@@ -59,47 +60,15 @@ uint32_t missingCode(const fs::path& p) {
     return ERROR_FILE_NOT_FOUND;
 }
 
-// The lock bytes, far beyond the end of any real file.
-// The same bytes as the runtime's FileOpen takes (host/core/builtins_file.cpp).
-constexpr off_t kLockBase = off_t{1} << 62;
-enum LockByte : off_t { HasRead = 0, HasWrite = 1, DeniesRead = 2, DeniesWrite = 3 };
-
 bool reads(Access a) {
     return a != Access::Write;
 }
 bool writes(Access a) {
     return a != Access::Read;
 }
-bool deniesRead(Deny d) {
-    return d == Deny::ReadWrite || d == Deny::Read;
-}
-bool deniesWrite(Deny d) {
-    return d == Deny::ReadWrite || d == Deny::Write;
-}
 
-bool conflicts(Access a1, Deny d1, Access a2, Deny d2) {
-    return (reads(a1) && deniesRead(d2)) || (writes(a1) && deniesWrite(d2)) || (reads(a2) && deniesRead(d1)) ||
-           (writes(a2) && deniesWrite(d1));
-}
-
-bool holdByte(int fd, off_t byte) {
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + byte;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-// True when another open file description holds a lock in the range.
-bool heldElsewhere(int fd, off_t byte, off_t len = 1) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + byte;
-    fl.l_len = len;
-    if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-    return fl.l_type != F_UNLCK;
+sharelock::Share shareOf(Access a, Deny d) {
+    return {reads(a), writes(a), d == Deny::ReadWrite || d == Deny::Read, d == Deny::ReadWrite || d == Deny::Write};
 }
 
 struct Holder {
@@ -199,22 +168,19 @@ std::unique_ptr<OpenFile> OpenFile::open(const fs::path& path, Access access, De
     ::fstat(fd, &st);
     f->dev_ = st.st_dev;
     f->ino_ = st.st_ino;
+    const sharelock::Share share = shareOf(access, deny);
     {
         std::lock_guard g(g_tableMutex);
         if (auto it = lockTable().find({f->dev_, f->ino_}); it != lockTable().end())
             for (const Holder& h : it->second)
-                if (conflicts(access, deny, h.access, h.deny)) {
+                if (sharelock::conflicts(share, shareOf(h.access, h.deny))) {
                     f->dev_ = f->ino_ = 0;
                     return fail(ERROR_SHARING_VIOLATION), nullptr;
                 }
         // Our own bytes first, then the others': of two openers racing, at
         // worst both are refused, never both admitted.
-        bool held = (!reads(access) || holdByte(fd, HasRead)) && (!writes(access) || holdByte(fd, HasWrite)) &&
-                    (!deniesRead(deny) || holdByte(fd, DeniesRead)) &&
-                    (!deniesWrite(deny) || holdByte(fd, DeniesWrite));
-        bool clash =
-            (reads(access) && heldElsewhere(fd, DeniesRead)) || (writes(access) && heldElsewhere(fd, DeniesWrite)) ||
-            (deniesRead(deny) && heldElsewhere(fd, HasRead)) || (deniesWrite(deny) && heldElsewhere(fd, HasWrite));
+        bool held = sharelock::take(fd, share);
+        bool clash = sharelock::clashes(fd, share);
         if (!held || clash) {
             f->dev_ = f->ino_ = 0;
             return fail(ERROR_SHARING_VIOLATION), nullptr;
@@ -279,7 +245,7 @@ bool isOpenAnywhere(const fs::path& path) {
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    bool held = heldElsewhere(fd, 0, 4);
+    bool held = sharelock::heldElsewhere(fd, 0, 4);
     ::close(fd);
     return held;
 }
