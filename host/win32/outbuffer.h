@@ -3,6 +3,8 @@
 // hands over its string (its bytes are the buffer); the stand-in writes the
 // answer, its terminating NUL and leaves the rest of the buffer as it was,
 // as the Windows function does. The runtime then cuts the string at the NUL.
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "host/core/value.h"
@@ -26,6 +28,22 @@ inline std::string stringArgument(const Value& v) {
     std::string s = v.toString().bytes();
     if (auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
     return s;
+}
+
+// Writes the n-th (from 0) number of a by-reference array or structure;
+// false when it has no such place.
+inline bool putNumber(Value& target, int n, int32_t v) {
+    if (target.type() == Type::Array) {
+        target.elementForWrite(n + 1) = Value(v);
+        return true;
+    }
+    if (const StructData* s = target.structData(); s && n < static_cast<int>(s->fields.size())) {
+        std::string name = s->fields[static_cast<std::size_t>(n)].first;
+        Value& f = target.fieldForWrite(name);
+        f = Value(v).convertedTo(f.type() == Type::Any ? Type::Long : f.type());
+        return true;
+    }
+    return false;
 }
 
 }  // namespace host::win32

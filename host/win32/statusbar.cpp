@@ -12,20 +12,6 @@ const bool registered = [] {
     return true;
 }();
 
-// Writes the n-th (from 0) number of a by-reference array or structure.
-bool putNumber(Value& target, int n, int32_t v) {
-    if (target.type() == Type::Array) {
-        target.elementForWrite(n + 1) = Value(v);
-        return true;
-    }
-    if (const StructData* s = target.structData(); s && n < static_cast<int>(s->fields.size())) {
-        std::string name = s->fields[static_cast<std::size_t>(n)].first;
-        Value& f = target.fieldForWrite(name);
-        f = Value(v).convertedTo(f.type() == Type::Any ? Type::Long : f.type());
-        return true;
-    }
-    return false;
-}
 }  // namespace
 
 // A new bar has one part that reaches its right end.

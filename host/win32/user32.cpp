@@ -25,6 +25,7 @@
 #include "host/win32/atomicfile.h"
 #include "host/win32/fold.h"
 #include "host/win32/imm32.h"
+#include "host/win32/outbuffer.h"
 #include "host/win32/xdg.h"
 
 namespace host::win32 {
@@ -369,20 +370,6 @@ uint32_t activate(HWND window, const ActivationRequest& request) {
     if (!known && !windowProc(window)) return 0;
     if (s.activationHook) s.activationHook(request);
     return 1;
-}
-
-bool putNumber(Value& target, int n, int32_t v) {
-    if (target.type() == Type::Array) {
-        target.elementForWrite(n + 1) = Value(v);
-        return true;
-    }
-    if (const StructData* st = target.structData(); st && n < static_cast<int>(st->fields.size())) {
-        std::string name = st->fields[static_cast<std::size_t>(n)].first;
-        Value& f = target.fieldForWrite(name);
-        f = Value(v).convertedTo(f.type() == Type::Any ? Type::Long : f.type());
-        return true;
-    }
-    return false;
 }
 
 const bool registered = [] {
