@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/core/builtins_blob.h"
+#include "host/core/names.h"
 
 namespace host {
 namespace {
@@ -338,9 +339,7 @@ std::string applyNumberSection(const std::string& section, Decimal value, bool w
 }
 
 bool isGeneral(const std::string& s) {
-    std::string l;
-    for (char c : s) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return l.empty() || l == "[general]";
+    return s.empty() || sameName(s, "[general]");
 }
 
 const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -380,8 +379,7 @@ String formatNumber(const Value& number, const String& format) {
 String formatDateTime(const DateTime& value, const String& format) {
     const std::string& f = format.bytes();
     // am/pm anywhere makes the hours 12-hour ones.
-    std::string lower;
-    for (char c : f) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lower = lowerName(f);
     bool twelve = lower.find("am/pm") != std::string::npos || lower.find("a/p") != std::string::npos;
     std::string out;
     bool lastWasHour = false;  // "mm" after an hour (or before seconds) is minutes

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/core/names.h"
 #include "host/core/object.h"
 
 namespace host {
@@ -301,9 +302,7 @@ bool Value::toBoolean() const {
     if (auto p = std::get_if<int64_t>(&data_)) return *p != 0;
     if (auto p = std::get_if<double>(&data_)) return *p != 0;
     if (auto p = std::get_if<host::String>(&data_)) {
-        std::string s = p->bytes();
-        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s == "true";
+        return sameName(p->bytes(), "true");
     }
     return false;
 }
@@ -453,16 +452,6 @@ const ArrayData* Value::arrayData() const {
     auto p = std::get_if<std::shared_ptr<ArrayData>>(&data_);
     return p ? p->get() : nullptr;
 }
-
-namespace {
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-}  // namespace
 
 const Value* Value::field(std::string_view name) const {
     auto p = std::get_if<std::shared_ptr<StructData>>(&data_);

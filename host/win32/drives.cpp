@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "host/core/names.h"
 #include "host/win32/paths.h"
 #include "host/win32/xdg.h"
 
@@ -43,22 +44,15 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::optional<uint32_t> typeNamed(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::optional<uint32_t> typeNamed(const std::string& s) {
     static const std::map<std::string, uint32_t> names = {{"removable", DriveRemovable},
                                                           {"fixed", DriveFixed},
                                                           {"remote", DriveRemote},
                                                           {"cdrom", DriveCdrom},
                                                           {"ramdisk", DriveRamdisk}};
-    auto it = names.find(s);
+    auto it = names.find(lowerName(s));
     if (it == names.end()) return std::nullopt;
     return it->second;
-}
-
-std::string foldAscii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 // Where drive C: of the default table lives; created when first used.
@@ -113,7 +107,7 @@ bool DriveTable::load(const fs::path& iniFile) {
         }
         auto eq = line.find('=');
         if (!cur || eq == std::string::npos) continue;
-        std::string key = foldAscii(trim(line.substr(0, eq)));
+        std::string key = lowerName(trim(line.substr(0, eq)));
         std::string value = trim(line.substr(eq + 1));
         if (auto sc = value.find(" ;"); sc != std::string::npos) value = trim(value.substr(0, sc));
         if (key == "type") {
