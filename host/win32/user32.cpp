@@ -140,7 +140,8 @@ public:
     RemoteWindow(fs::path socket, HWND window) : socket(std::move(socket)), window(window) {}
     int32_t message(uint32_t, uint32_t, Value&) override { return 0; }  // no messages across processes
     fs::path socket;
-    HWND window;
+    HWND window;      // its number in the other process
+    HWND handle = 0;  // its number here
 };
 
 struct State {
@@ -293,14 +294,14 @@ bool matches(const std::optional<std::string>& wanted, const std::string& name) 
 
 HWND remoteHandle(State& s, const fs::path& socket, pid_t pid, HWND window) {
     auto& slot = s.remotes[{pid, window}];
-    if (slot && slot->socket != socket) slot->socket = socket;
-    if (!slot) {
-        slot = std::make_unique<RemoteWindow>(socket, window);
-        s.remoteByHandle[registerWindow(slot.get())] = slot.get();
+    if (slot) {
+        slot->socket = socket;
+        return slot->handle;
     }
-    for (const auto& [h, r] : s.remoteByHandle)
-        if (r == slot.get()) return h;
-    return 0;
+    slot = std::make_unique<RemoteWindow>(socket, window);
+    slot->handle = registerWindow(slot.get());
+    s.remoteByHandle[slot->handle] = slot.get();
+    return slot->handle;
 }
 
 int32_t findInOtherProcesses(State& s, const std::optional<std::string>& cls, const std::optional<std::string>& title) {
