@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "host/core/fdio.h"
 #include "host/core/paths.h"
 #include "host/core/sharelock.h"
 
@@ -36,19 +37,6 @@ std::map<int, OpenFile>& files() {
 
 void closeQuietly(int fd) {
     if (fd >= 0) ::close(fd);
-}
-
-bool writeAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
 }
 
 // Makes sure unread bytes are buffered; false at the end of the file or on error.
@@ -116,7 +104,7 @@ int writeChunk(int file, const std::string& data) {
     std::size_t n = std::min(data.size(), static_cast<std::size_t>(kFileChunk));
     std::string bytes = data.substr(0, n);
     if (f->mode == FileMode::LineMode) bytes += "\r\n";
-    if (!writeAll(f->fd, bytes.data(), bytes.size())) return -1;
+    if (!writeAllFd(f->fd, bytes)) return -1;
     return static_cast<int>(n);
 }
 

@@ -13,19 +13,6 @@
 namespace host::win32 {
 namespace fs = std::filesystem;
 
-bool writeAllFd(int fd, std::string_view s) {
-    std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 namespace {
 
 // Temporary file, rename; with `durable` both the data and the rename reach the disk first.

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/core/fdio.h"
+
 namespace host::win32 {
 
 // Writes all of `bytes` to a file descriptor, going on after interruptions.
-bool writeAllFd(int fd, std::string_view bytes);
+using host::writeAllFd;
 
 // True on success; on failure the target is untouched and `error` (if given) says why.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents, std::string* error = nullptr);
