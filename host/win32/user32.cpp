@@ -191,6 +191,11 @@ bool isPublished(State& s, HWND window) {
     return std::any_of(s.windows.begin(), s.windows.end(), [&](const Published& p) { return p.window == window; });
 }
 
+// Takes a window off this process's list; false when it was not on it.
+bool unlist(State& s, HWND window) {
+    return std::erase_if(s.windows, [&](const Published& p) { return p.window == window; }) > 0;
+}
+
 void ensureWakePipe(State& s) {
     if (s.wake[0] < 0 && ::pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0) s.wake[0] = s.wake[1] = -1;
 }
@@ -399,9 +404,7 @@ const bool registered = [] {
 void publishTopLevelWindow(HWND window, const String& title, std::string_view className) {
     State& s = state();
     std::lock_guard g(s.mutex);
-    s.windows.erase(
-        std::remove_if(s.windows.begin(), s.windows.end(), [&](const Published& p) { return p.window == window; }),
-        s.windows.end());
+    unlist(s, window);
     s.windows.push_back({window, std::string(className), title.bytes()});
     writeList(s);
 }
@@ -417,11 +420,7 @@ void setTopLevelWindowTitle(HWND window, const String& title) {
 void withdrawTopLevelWindow(HWND window) {
     State& s = state();
     std::lock_guard g(s.mutex);
-    auto before = s.windows.size();
-    s.windows.erase(
-        std::remove_if(s.windows.begin(), s.windows.end(), [&](const Published& p) { return p.window == window; }),
-        s.windows.end());
-    if (s.windows.size() != before) writeList(s);
+    if (unlist(s, window)) writeList(s);
 }
 
 void setActivationHook(std::function<void(const ActivationRequest&)> hook) {
