@@ -376,7 +376,7 @@ Value Statement::valueAs(int col, Type target) const {
             break;
         }
     }
-    if (target == Type::Any) return v;
+    if (target == Type::Any || v.type() == target) return v;
     return v.convertedTo(target);
 }
 
