@@ -7,12 +7,6 @@
 namespace host {
 namespace {
 
-std::string_view trimmed(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-    return t;
-}
-
 // Digit fields separated by one of `seps`; false when anything else appears.
 bool fields(std::string_view t, std::string_view seps, std::vector<std::string>& out, char& sep) {
     out.assign(1, {});
@@ -56,7 +50,7 @@ std::optional<Date> dateOnly(std::string_view t) {
 }
 
 std::optional<Time> timeOnly(std::string_view t) {
-    t = trimmed(t);
+    t = trimBlanks(t);
     int addHours = -1;  // -1: 24-hour text
     auto endsWithNoCase = [&](std::string_view s) {
         if (t.size() < s.size()) return false;
@@ -66,7 +60,7 @@ std::optional<Time> timeOnly(std::string_view t) {
     };
     if (endsWithNoCase("am") || endsWithNoCase("pm")) {
         addHours = endsWithNoCase("pm") ? 12 : 0;
-        t = trimmed(t.substr(0, t.size() - 2));
+        t = trimBlanks(t.substr(0, t.size() - 2));
     }
     std::string_view frac;
     if (auto dot = t.find('.'); dot != std::string_view::npos) {
@@ -100,7 +94,7 @@ std::optional<Time> timeOnly(std::string_view t) {
 }  // namespace
 
 std::optional<DateTime> parseDateTime(const String& text) {
-    std::string_view t = trimmed(text.bytes());
+    std::string_view t = trimBlanks(text.bytes());
     auto blank = t.find(' ');
     auto d = dateOnly(t.substr(0, blank));
     if (!d) return std::nullopt;

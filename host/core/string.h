@@ -61,6 +61,12 @@ std::string gbkToUtf8(std::string_view gbk);
 std::optional<std::string> utf8ToGbk(std::string_view utf8);
 // True when a code page 936 lead byte (a double-byte character starts here).
 inline bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+// The text without its leading and trailing blanks and tabs.
+inline std::string_view trimBlanks(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t;
+}
 
 }  // namespace host
 

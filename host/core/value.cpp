@@ -71,12 +71,6 @@ bool isNumericType(Type t) {
 }
 
 namespace {
-std::string_view trimBlanks(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-    return t;
-}
-
 // Splits a number text into its mantissa (digit grouping commas taken
 // out, as the runtime ignores them) and exponent; false for no number.
 bool splitNumber(std::string_view t, std::string& mantissa, int& exponent) {

@@ -95,14 +95,6 @@ uint32_t clampCount(unsigned long long n) {
 const bool registered = (registerKernel32FileEntries(), true);
 }  // namespace
 
-fs::path programPath() {
-    return programFile();
-}
-
-void setProgramPath(const fs::path& path) {
-    setProgramFile(path);
-}
-
 String systemDirectory() {
     return windowsDirectory() + "\\SYSTEM";
 }

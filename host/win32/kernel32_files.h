@@ -13,10 +13,6 @@
 
 namespace host::win32 {
 
-// The running program's own file: programFile() and setProgramFile() of kernel32_dirs.h.
-std::filesystem::path programPath();
-void setProgramPath(const std::filesystem::path& path);
-
 // The system folder: "SYSTEM" in the Windows directory.
 String systemDirectory();
 

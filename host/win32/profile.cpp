@@ -23,13 +23,6 @@ std::size_t findByte(std::string_view s, char c, std::size_t from = 0) {
     return std::string_view::npos;
 }
 
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 struct Line {
     std::string text;
     enum Kind { Other, Section, Entry } kind = Other;
@@ -40,20 +33,20 @@ struct Line {
 Line parseLine(std::string text) {
     Line l;
     l.text = std::move(text);
-    std::string_view t = trim(l.text);
+    std::string_view t = trimBlanks(l.text);
     if (t.empty() || t.front() == ';') return l;
     if (t.front() == '[') {
         std::string_view inner = t.substr(1);
         inner = inner.substr(0, findByte(inner, ']'));
         l.kind = Line::Section;
-        l.name = trim(inner);
+        l.name = trimBlanks(inner);
         return l;
     }
     std::size_t eq = findByte(t, '=');
     if (eq == std::string_view::npos) return l;
     l.kind = Line::Entry;
-    l.name = trim(t.substr(0, eq));
-    std::string_view v = trim(t.substr(eq + 1));
+    l.name = trimBlanks(t.substr(0, eq));
+    std::string_view v = trimBlanks(t.substr(eq + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     l.value = v;
@@ -132,7 +125,7 @@ struct Document {
                 lines[i] = parseLine(lines[i].name + "=" + std::string(value));
                 return;
             }
-            if (!trim(lines[i].text).empty()) last = i;
+            if (!trimBlanks(lines[i].text).empty()) last = i;
         }
         // A new key goes after the section's last line, before the blank lines that part it from the next.
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), parseLine(line));
@@ -183,8 +176,8 @@ std::optional<std::string> readProfileValue(const fs::path& file, std::string_vi
 }
 
 int writeProfileValue(const fs::path& file, std::string_view section, std::string_view key, std::string_view value) {
-    section = trim(section);
-    key = trim(key);
+    section = trimBlanks(section);
+    key = trimBlanks(key);
     if (file.empty() || key.empty() || section.empty()) return -1;
     if (breaksTheFile(section) || breaksTheFile(key) || breaksTheFile(value)) return -1;
     if (findByte(section, ']') != std::string_view::npos || findByte(key, '=') != std::string_view::npos ||
