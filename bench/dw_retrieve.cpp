@@ -3,15 +3,6 @@
 // measured in the same run. Reports each time and the DataWindow's ratio
 // to the raw loop.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
 
 #include "host/dw/datawindow.h"
 #include "host/dw/definition.h"
@@ -63,51 +54,19 @@ column(band=detail id=14 tabsequence=140 x="2790" y="4" height="76" width="250" 
 column(band=detail id=15 tabsequence=150 x="3050" y="4" height="76" width="300" name=daima )
 )srd";
 
-void BM_RawSqliteStep(benchmark::State& state) {
-    sqlite3* db = rawConnection();
-    int64_t rows = 0;
-    for (auto _ : state) rows = rawPass(db);
-    sqlite3_close(db);
-    state.counters["rows"] = static_cast<double>(rows);
-    state.SetItemsProcessed(state.iterations() * rows);
-}
-
-// The DataWindow's Retrieve timed by the benchmark, with a raw pass beside
-// it in every iteration (not timed) for the ratio.
+// The DataWindow's Retrieve beside the raw loop.
 void BM_DataWindowRetrieve(benchmark::State& state) {
     auto parsed = host::dw::parseDefinition(host::String(kObject));
     if (!parsed.ok()) {
         state.SkipWithError(parsed.error ? parsed.error->message.c_str() : "the object does not parse");
         return;
     }
-    Transaction tx;
-    if (tx.connectFile(database().file()) != 0) {
-        state.SkipWithError(tx.SQLErrText.toUtf8().c_str());
-        return;
-    }
-    sqlite3* db = rawConnection();
     DataWindow dw;
     dw.setDefinition(parsed.definition);
-    dw.setTransObject(&tx);
-    double raw = 0, host = 0;
-    long rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        raw += seconds([&] { rawPass(db); });
-        state.ResumeTiming();
-        host += seconds([&] { rows = dw.retrieve(); });
-        if (rows != kRows) {
-            state.SkipWithError(("retrieve gave " + std::to_string(rows) + " rows").c_str());
-            break;
-        }
-    }
-    sqlite3_close(db);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["raw_ms"] = raw / n * 1000;
-    state.counters["host_ms"] = host / n * 1000;
-    state.counters["ratio_to_raw"] = raw > 0 ? host / raw : 0;
-    state.SetItemsProcessed(state.iterations() * rows);
+    compareToRaw(state, [&](Transaction& tx) {
+        dw.setTransObject(&tx);
+        return dw.retrieve();
+    });
 }
 
 BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond);

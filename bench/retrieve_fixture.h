@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "host/sql/transaction.h"
+
 namespace retrieve_fixture {
 namespace fs = std::filesystem;
 
@@ -109,12 +111,43 @@ inline sqlite3* rawConnection() {
     return db;
 }
 
-void BM_RawSqliteStep(benchmark::State& state) {
+inline void BM_RawSqliteStep(benchmark::State& state) {
     sqlite3* db = rawConnection();
     int64_t rows = 0;
     for (auto _ : state) rows = rawPass(db);
     sqlite3_close(db);
     state.counters["rows"] = static_cast<double>(rows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// A host-layer pass over the table timed by the benchmark, with a raw pass
+// beside it in every iteration (not timed) for the ratio.
+template <class Pass>
+void compareToRaw(benchmark::State& state, Pass pass) {
+    host::sql::Transaction tx;
+    if (tx.connectFile(database().file()) != 0) {
+        state.SkipWithError(tx.SQLErrText.toUtf8().c_str());
+        return;
+    }
+    sqlite3* db = rawConnection();
+    double raw = 0, host = 0;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        raw += seconds([&] { rawPass(db); });
+        state.ResumeTiming();
+        host += seconds([&] { rows = pass(tx); });
+        if (rows != kRows) {
+            state.SkipWithError(("the pass gave " + std::to_string(rows) + " rows").c_str());
+            break;
+        }
+    }
+    sqlite3_close(db);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["raw_ms"] = raw / n * 1000;
+    state.counters["host_ms"] = host / n * 1000;
+    state.counters["ratio_to_raw"] = raw > 0 ? host / raw : 0;
     state.SetItemsProcessed(state.iterations() * rows);
 }
 

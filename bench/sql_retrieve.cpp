@@ -3,21 +3,14 @@
 // SQL cursor fetching into host variables. Each run reports its time and
 // its ratio to the raw loop measured in the same run.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <string>
+#include <vector>
 
 #include "host/sql/transaction.h"
 #include "retrieve_fixture.h"
 
 namespace {
 using namespace retrieve_fixture;
-using host::Type;
 using host::Value;
 using host::sql::Statement;
 using host::sql::Transaction;
@@ -57,42 +50,6 @@ int64_t statementPass(Transaction& tx) {
     }
     benchmark::DoNotOptimize(vars.data());
     return rows;
-}
-
-void BM_RawSqliteStep(benchmark::State& state) {
-    sqlite3* db = rawConnection();
-    int64_t rows = 0;
-    for (auto _ : state) rows = rawPass(db);
-    sqlite3_close(db);
-    state.counters["rows"] = static_cast<double>(rows);
-    state.SetItemsProcessed(state.iterations() * rows);
-}
-
-// A host-layer pass timed by the benchmark, with a raw pass beside it in
-// every iteration (not timed) for the ratio.
-template <class Pass>
-void compareToRaw(benchmark::State& state, Pass pass) {
-    sqlite3* db = rawConnection();
-    Transaction tx;
-    if (tx.connectFile(database().file()) != 0) {
-        state.SkipWithError(tx.SQLErrText.toUtf8().c_str());
-        return;
-    }
-    double raw = 0, host = 0;
-    int64_t rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        raw += seconds([&] { rawPass(db); });
-        state.ResumeTiming();
-        host += seconds([&] { rows = pass(tx); });
-    }
-    sqlite3_close(db);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["raw_ms"] = raw / n * 1000;
-    state.counters["host_ms"] = host / n * 1000;
-    state.counters["ratio_to_raw"] = raw > 0 ? host / raw : 0;
-    state.SetItemsProcessed(state.iterations() * rows);
 }
 
 void BM_StatementValues(benchmark::State& state) {

@@ -335,8 +335,8 @@ protected:
     int sortRows();    // sort without touching the current row
     int filterRows();  // filter without touching the current row
     std::vector<int> keyColumns() const;
-    static std::string dbColumn(const ColumnSpec& c);  // the column part of its database name
-    std::unique_ptr<Row> newRow();
+    static std::string dbColumn(const ColumnSpec& c);        // the column part of its database name
+    std::unique_ptr<Row> newRow(std::vector<Value> values);  // one value per column, no item changed
     Row* rowFor(long row, BufferKind b);
     const Row* rowFor(long row, BufferKind b) const;
     int checkColumn(const ColumnRef& c) const;  // throws when there is no such column

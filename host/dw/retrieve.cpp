@@ -139,13 +139,12 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
             return fail(st->sql());
         }
         if (step != sql::Statement::Step::Row) break;
-        auto r = std::make_unique<Row>();
-        r->id = nextId_++;
-        r->values.reserve(columns_.size());
-        for (int c = 0; c < cols; ++c) r->values.push_back(st->valueAs(c, columns_[static_cast<std::size_t>(c)].type));
+        std::vector<Value> values;
+        values.reserve(columns_.size());
+        for (int c = 0; c < cols; ++c) values.push_back(st->valueAs(c, columns_[static_cast<std::size_t>(c)].type));
         for (std::size_t c = static_cast<std::size_t>(cols); c < columns_.size(); ++c)
-            r->values.push_back(Value::null(columns_[c].type));
-        r->modified.assign(columns_.size(), 0);
+            values.push_back(Value::null(columns_[c].type));
+        auto r = newRow(std::move(values));
         if (withRowid) {
             r->rowid = st->valueAs(st->columnCount() - 1, Type::LongLong).toLongLong();
             r->hasRowid = true;

@@ -83,12 +83,10 @@ bool DataWindow::updatable() const {
     return std::any_of(columns_.begin(), columns_.end(), [](const ColumnSpec& c) { return c.updatable; });
 }
 
-std::unique_ptr<Row> DataWindow::newRow() {
+std::unique_ptr<Row> DataWindow::newRow(std::vector<Value> values) {
     auto r = std::make_unique<Row>();
     r->id = nextId_++;
-    r->values.reserve(columns_.size());
-    for (auto& c : columns_)
-        r->values.push_back(c.initial.isNull() ? Value::null(c.type) : toColumnValue(c, c.initial));
+    r->values = std::move(values);
     r->modified.assign(columns_.size(), 0);
     return r;
 }
@@ -125,11 +123,16 @@ long DataWindow::insertRow(long row) {
     long count = rowCount();
     if (row < 0 || row > count) return -1;
     long at = row == 0 ? count + 1 : row;
-    auto r = newRow();
-    // A default value counts as data entered.
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (!columns_[i].initial.isNull()) r->rowModified = true;
+    std::vector<Value> values;
+    values.reserve(columns_.size());
+    bool defaults = false;
+    for (auto& c : columns_) {
+        values.push_back(c.initial.isNull() ? Value::null(c.type) : toColumnValue(c, c.initial));
+        if (!c.initial.isNull()) defaults = true;
+    }
+    auto r = newRow(std::move(values));
     r->isNew = true;
+    r->rowModified = defaults;  // a default value counts as data entered
     buffers_.primary.insert(buffers_.primary.begin() + (at - 1), std::move(r));
     settleCurrentRow(false);
     return at;
