@@ -59,11 +59,7 @@ DataWindow::~DataWindow() = default;
 
 void DataWindow::setColumns(std::vector<ColumnSpec> columns) {
     columns_ = std::move(columns);
-    buffers_ = Buffers{};
-    currentRow_ = 0;
-    currentColumn_ = 0;
-    firstVisible_ = 1;
-    edit_ = Edit{};
+    reset();
 }
 
 int DataWindow::columnNumber(const ColumnRef& c) const {
