@@ -457,6 +457,10 @@ long DataWindow::raise(std::string_view event, Args args) {
     return r.isNull() ? 0 : r.toLong();
 }
 
+long DataWindow::raiseDbError(int32_t dbCode, const String& text, const String& syntax, BufferKind buffer, long row) {
+    return raise("dberror", {Value(dbCode), Value(text), Value(syntax), Value(int32_t(buffer)), Value(int32_t(row))});
+}
+
 std::string DataWindow::boundEvent(std::string_view notification) const {
     if (!target_ || !target_->classInfo()) return {};
     for (const ClassInfo* c = target_->classInfo(); c; c = c->ancestor())
