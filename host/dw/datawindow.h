@@ -335,6 +335,9 @@ protected:
     int sortRows();    // sort without touching the current row
     int filterRows();  // filter without touching the current row
     std::vector<int> keyColumns() const;
+    // Raises dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row).
+    long raiseDbError(int32_t dbCode, const String& text, const String& syntax, BufferKind buffer = BufferKind::Primary,
+                      long row = 0);
     static std::string dbColumn(const ColumnSpec& c);        // the column part of its database name
     std::unique_ptr<Row> newRow(std::vector<Value> values);  // one value per column, no item changed
     Row* rowFor(long row, BufferKind b);

@@ -90,8 +90,7 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
     if (sql.empty()) {
         // A painter's statement that cannot be read: no SQL to run.
         trans_->report(sql::SqlError{-1, 0, String::fromBytes(why)});
-        raise("dberror", {Value(int32_t(0)), Value(String::fromBytes(why)), Value(definition_->table.retrieve),
-                          Value(int32_t(BufferKind::Primary)), Value(int32_t(0))});
+        raiseDbError(0, String::fromBytes(why), definition_->table.retrieve);
         settleCurrentRow(!append);
         return -1;
     }
@@ -108,8 +107,7 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
     }
     if (!st) st = trans_->prepare(String::fromBytes(sql));
     auto fail = [&](const String& syntax) {
-        raise("dberror", {Value(int32_t(trans_->SQLDBCode)), Value(trans_->SQLErrText), Value(syntax),
-                          Value(int32_t(BufferKind::Primary)), Value(int32_t(0))});
+        raiseDbError(trans_->SQLDBCode, trans_->SQLErrText, syntax);
         settleCurrentRow(!append);
         return -1L;
     };

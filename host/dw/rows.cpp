@@ -59,11 +59,7 @@ DataWindow::~DataWindow() = default;
 
 void DataWindow::setColumns(std::vector<ColumnSpec> columns) {
     columns_ = std::move(columns);
-    buffers_ = Buffers{};
-    currentRow_ = 0;
-    currentColumn_ = 0;
-    firstVisible_ = 1;
-    edit_ = Edit{};
+    reset();
 }
 
 int DataWindow::columnNumber(const ColumnRef& c) const {
@@ -459,6 +455,10 @@ long DataWindow::raise(std::string_view event, Args args) {
     if (!target_ || !target_->hasEvent(event)) return 0;
     Value r = target_->triggerEventRef(event, args);
     return r.isNull() ? 0 : r.toLong();
+}
+
+long DataWindow::raiseDbError(int32_t dbCode, const String& text, const String& syntax, BufferKind buffer, long row) {
+    return raise("dberror", {Value(dbCode), Value(text), Value(syntax), Value(int32_t(buffer)), Value(int32_t(row))});
 }
 
 std::string DataWindow::boundEvent(std::string_view notification) const {

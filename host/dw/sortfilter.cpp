@@ -209,8 +209,6 @@ int DataWindow::filterRows() {
     view_ = nullptr;
     for (std::size_t i = 0; i < all.size(); ++i)
         (keep[i] ? buffers_.primary : buffers_.filter).push_back(std::move(all[i]));
-    settleCurrentRow(false);
-    if (!edit_.dirty) loadEdit();
     return 1;
 }
 

@@ -34,8 +34,7 @@ int DataWindow::update(bool accept, bool resetFlags) {
     int whereMode = definition_ ? definition_->table.updateWhere : 0;
     const std::string savepoint = "host_dw_update";
     if (trans_->savepoint(savepoint) != 0) {
-        raise("dberror", {Value(int32_t(trans_->SQLDBCode)), Value(trans_->SQLErrText), Value(String()),
-                          Value(int32_t(BufferKind::Primary)), Value(int32_t(0))});
+        raiseDbError(trans_->SQLDBCode, trans_->SQLErrText, String());
         return -1;
     }
     int32_t inserted = 0, updated = 0, deleted = 0;
@@ -87,8 +86,7 @@ int DataWindow::update(bool accept, bool resetFlags) {
         }
         if (!err) return true;
         trans_->report(err);
-        raise("dberror", {Value(int32_t(err.dbCode)), Value(err.text), Value(String::fromBytes(q.text)),
-                          Value(int32_t(buffer)), Value(int32_t(row))});
+        raiseDbError(err.dbCode, err.text, String::fromBytes(q.text), buffer, row);
         return false;
     };
     auto failed = [&] {

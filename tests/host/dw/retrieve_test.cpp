@@ -103,8 +103,12 @@ TEST(DataWindowRetrieve, ArgumentsEventsStatusesAndTheFilterKept) {
     // The filter stays set through a Retrieve.
     f.dw.setFilter("copies < 3");
     f.dw.filter();
+    f.ctl->log.clear();
     EXPECT_EQ(f.dw.retrieve({Value(int32_t{0})}), 3);
     EXPECT_EQ(f.dw.filteredCount(), 1);
+    // The row focus moves once, as without a filter.
+    EXPECT_EQ(f.ctl->log, (std::vector<std::string>{"retrievestart", "rowfocuschanging 0 1", "rowfocuschanged 1",
+                                                    "retrieveend 3"}));
     EXPECT_EQ(f.dw.getItemString(1, "id").toString(), String("A1"));
     // A bad statement raises dberror.
     f.dw.setTransObject(nullptr);
