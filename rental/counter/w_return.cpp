@@ -290,28 +290,37 @@ w_return::Returned w_return::returnRow(long row, String& why) {
     return Returned::Done;
 }
 
-int32_t w_return::cb_1_clicked() {
+// Each return button ends its own work: a savepoint at its start, undone
+// whole when one of its statements fails.
+bool w_return::beginReturns() {
     host::sql::Transaction& sqlca = host::sql::sqlca();
+    if (sqlca.savepoint(kButtonSavepoint) == 0) return true;
+    MessageBox("提示", sqlca.SQLErrText);
+    return false;
+}
+
+void w_return::undoReturns(const String& why) {
+    host::sql::Transaction& sqlca = host::sql::sqlca();
+    sqlca.rollbackTo(kButtonSavepoint);
+    sqlca.release(kButtonSavepoint);
+    MessageBox("提示", why);
+}
+
+int32_t w_return::cb_1_clicked() {
     host::dw::DataWindow& dw = *dw_return;
     if (dw.rowCount() == 0) {
         MessageBox("提示", "您没有选择!");
         dw.reset();
         return 0;
     }
-    if (sqlca.savepoint(kButtonSavepoint) != 0) {
-        MessageBox("提示", sqlca.SQLErrText);
-        return 0;
-    }
+    if (!beginReturns()) return 0;
     for (long row = 1; row <= dw.rowCount(); ++row) {
         String why;
         Returned r = returnRow(row, why);
         if (r == Returned::Gone) {
             MessageBox("提示", why);
         } else if (r == Returned::Failed) {
-            // Nothing of this button's returns stays.
-            sqlca.rollbackTo(kButtonSavepoint);
-            sqlca.release(kButtonSavepoint);
-            MessageBox("提示", why);
+            undoReturns(why);
             return 0;
         }
     }
@@ -322,7 +331,6 @@ int32_t w_return::cb_1_clicked() {
 }
 
 int32_t w_return::cb_returnalone_clicked() {
-    host::sql::Transaction& sqlca = host::sql::sqlca();
     host::dw::DataWindow& dw = *dw_return;
     if (dw.rowCount() == 0) {
         MessageBox("提示", "您没有选择!");
@@ -331,16 +339,11 @@ int32_t w_return::cb_returnalone_clicked() {
     }
     const long row = dw.getRow();
     if (row < 1) return 0;
-    if (sqlca.savepoint(kButtonSavepoint) != 0) {
-        MessageBox("提示", sqlca.SQLErrText);
-        return 0;
-    }
+    if (!beginReturns()) return 0;
     String why;
     Returned r = returnRow(row, why);
     if (r == Returned::Failed) {
-        sqlca.rollbackTo(kButtonSavepoint);
-        sqlca.release(kButtonSavepoint);
-        MessageBox("提示", why);
+        undoReturns(why);
         return 0;
     }
     if (r == Returned::Gone) MessageBox("提示", why);

@@ -51,4 +51,6 @@ private:
     Returned returnRow(long row, host::String& why);
     // Commits the button's returns; on failure undoes them and says why.
     bool commitReturns();
+    bool beginReturns();
+    void undoReturns(const host::String& why);
 };
