@@ -131,8 +131,13 @@ TEST_F(FreshShop, FromACardTypeToTheInquiryAndAScrappedCopy) {
     pressOnPage("cb_1");
     EXPECT_EQ(shown("dw_card", {"id", "username", "cardkind", "rentnumber", "remainnumber", "money"}),
               (Rows{{"S1", "李同学", "学生卡", "10", "9", "20"}}));
-    list("dw_card").triggerEvent("doubleclicked", {host::Value(int16_t{0}), host::Value(int16_t{0}),
-                                                   host::Value(int32_t{1}), host::Value(host::String("id"))});
+    {
+        // A double click on the card's number in the first row.
+        auto& cards = list("dw_card");
+        const auto unit = [&](const std::string& what) { return int32_t(std::stol(cards.describe(what).toUtf8())); };
+        drv.doubleClickAt(*drv.window("w_investigate"), cards.windowX() + unit("id.x") + 20,
+                          cards.windowY() + unit("datawindow.header.height") + unit("id.y") + 20);
+    }
     EXPECT_EQ(text("w_investigate.st_shuoming"), "以下是卡号为S1的明细租碟纪录");
     EXPECT_EQ(shown("dw_carddemo", {"cdname", "rentdate", "returndate", "status"}),
               (Rows{{"英雄", "2024-03-15", "2024-03-15", "已归还"}}));

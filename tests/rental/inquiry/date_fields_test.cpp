@@ -88,8 +88,8 @@ TEST_F(DateFields, ADayPickedGoesBackInTheFieldsForm) {
         {"2002/03/05", "20", "2002/3/5", "2002/03/20"},
         {"02/03/05", "20", "2002/3/5", "02/03/20"},  // the two-digit year kept
         {"2024/02/29", "1", "2024/2/29", "2024/02/01"},
-        {"", "9", "2024/3/15", "2024/03/09"},        // an empty field opens on today
-        {"abc", "9", "2024/3/15", "2024/03/09"},     // so does one that holds no date
+        {"", "9", "2024/3/15", "2024/03/09"},     // an empty field opens on today
+        {"abc", "9", "2024/3/15", "2024/03/09"},  // so does one that holds no date
     };
     for (const char* field : kFields)
         for (const auto& c : cases) {
