@@ -31,6 +31,7 @@ int32_t w_investigate::open() {
     tab.tabpage_user->dw_card->setTransObject(sqlca);
     tab.tabpage_paiming->dw_paiming->setTransObject(sqlca);
     tab.tabpage_paiming->dw_paiming->retrieve();
+    tab.tabpage_zoushitu->dw_zoushitu->setTransObject(sqlca);
     tab.tabpage_tongji->dw_1->setTransObject(sqlca);
     tab.tabpage_tongji->dw_1->retrieve();
     tab.tabpage_baofei->dw_2->setTransObject(sqlca);
@@ -88,13 +89,6 @@ HOST_REGISTER_CLASS_AS(inquiry::tabpage_paiming, "tabpage_paiming", "userobject"
         });
 });
 
-// Pages whose controls are still to come: their tabs only.
-HOST_REGISTER_CLASS_AS(
-    inquiry::tabpage_zoushitu, "tabpage_zoushitu", "userobject", [](host::ClassBuilder<inquiry::tabpage_zoushitu>& c) {
-        host::ui::controlTable(
-            c, {{"Text", "统计图"}, {"PictureName", "Custom067!"}, {"BackColor", 15793151}, {"TabBackColor", 15793151}},
-            {});
-    });
 HOST_REGISTER_CLASS_AS(inquiry::tab_investigate, "tab_investigate", "tab", [](host::ClassBuilder<T>& c) {
     // clang-format off
     host::ui::controlTable(c, {{"RaggedRight", true}, {"BackColor", 16777215}, {"FaceName", "楷体_GB2312"},
