@@ -98,8 +98,7 @@ int32_t tabpage_zoushitu::cb_4_clicked() {
                     return sqlca.SQLErrText;
                 figure = Value(amount(rent) + amount(cards));
             }
-            if (sqlca.execute("INSERT INTO tongji (month, shuliang) VALUES (:m, :v)", {Value(int32_t{m}), figure}) <
-                0)
+            if (sqlca.execute("INSERT INTO tongji (month, shuliang) VALUES (:m, :v)", {Value(int32_t{m}), figure}) < 0)
                 return sqlca.SQLErrText;
         }
         return std::nullopt;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "host/dw/graph.h"
+#include "host/sql/connection.h"
+#include "host/sql/transaction.h"
 #include "inquiry_fixture.h"
 #include "rental/inquiry/tabpage_zoushitu.h"
 
@@ -189,11 +191,12 @@ TEST_F(TrendChart, AFailureHalfWayUndoesTheRefillAndShowsTheDatabasesText) {
         const char* text;
     };
     const Case cases[] = {
-        {"July's row", "CREATE TRIGGER no_july BEFORE INSERT ON tongji WHEN NEW.month = 7 "
-                       "BEGIN SELECT RAISE(ABORT, 'tongji refuses July'); END;",
+        {"July's row",
+         "CREATE TRIGGER no_july BEFORE INSERT ON tongji WHEN NEW.month = 7 "
+         "BEGIN SELECT RAISE(ABORT, 'tongji refuses July'); END;",
          "DROP TRIGGER no_july", "租碟数量", "tongji refuses July"},
-        {"the card sums", "ALTER TABLE carduserinfo RENAME TO cards_away", "ALTER TABLE cards_away RENAME TO carduserinfo",
-         "收入(元)", "carduserinfo"},
+        {"the card sums", "ALTER TABLE carduserinfo RENAME TO cards_away",
+         "ALTER TABLE cards_away RENAME TO carduserinfo", "收入(元)", "carduserinfo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
