@@ -153,6 +153,16 @@ TEST_F(TrendChart, TheYearListSpansTheReturnDates) {
     EXPECT_EQ(boxes(), Texts{});
 }
 
+TEST_F(TrendChart, AYearListThatCannotBeReadSaysWhyAndOffersNoYear) {
+    counter_test::run(db, "ALTER TABLE cdreturn RENAME TO returns_away");
+    ASSERT_TRUE(openInquiry());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_THAT(boxes()[0], HasSubstr("提示|"));
+    EXPECT_THAT(boxes()[0], HasSubstr("cdreturn"));
+    EXPECT_EQ(years(), Texts{});
+    EXPECT_EQ(page().ddlb_qingkuang->text().toUtf8(), "租碟数量");
+}
+
 TEST_F(TrendChart, NoYearChosenChangesNothing) {
     counter_test::run(db, "INSERT INTO tongji (month, shuliang) VALUES (1, 7)");
     ASSERT_TRUE(openInquiry());
