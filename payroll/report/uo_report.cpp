@@ -142,8 +142,8 @@ int32_t uo_report::destroy() {
 }
 
 int32_t uo_report::constructor() {
-    iuo_func = std::dynamic_pointer_cast<nvo_public_function>(
-        host::ClassRegistry::instance().create("nvo_public_function"));
+    iuo_func =
+        std::dynamic_pointer_cast<nvo_public_function>(host::ClassRegistry::instance().create("nvo_public_function"));
     if (iuo_func) iuo_func->triggerEvent("create");
     iuo_comp = std::dynamic_pointer_cast<nv_compression>(host::ClassRegistry::instance().create("nv_compression"));
     if (iuo_comp) iuo_comp->triggerEvent("create");
@@ -288,58 +288,66 @@ int16_t uo_report::prepare(const Value& target, bool control, Job job, const S& 
 // ---------------------------------------------------------------------------
 // The overloads.
 
+namespace {
+uo_report::Job jobFor(uo_report::Layout layout) {
+    uo_report::Job j;
+    j.layout = layout;
+    return j;
+}
+}  // namespace
+
 int16_t uo_report::of_print_all(DS& ads_report, S as_ffn, S as_ffy) {
-    Job j{Layout::Summary};
+    Job j = jobFor(Layout::Summary);
     j.retrieveArgs = 0, j.fill = false;
     return prepare(ads_report, false, j, S(), as_ffn, as_ffy, S(), nullptr);
 }
 int16_t uo_report::of_print_all(DW& ads_report, S as_ffn, S as_ffy) {
-    Job j{Layout::Summary};
+    Job j = jobFor(Layout::Summary);
     j.retrieveArgs = 0, j.fill = false;
     return prepare(ads_report, true, j, S(), as_ffn, as_ffy, S(), nullptr);
 }
 
 int16_t uo_report::of_print_gzb(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
-    return prepare(ads_report, false, Job{Layout::SalaryTable}, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
+    return prepare(ads_report, false, jobFor(Layout::SalaryTable), as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_gzb(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
-    Job j{Layout::SalaryTable};
+    Job j = jobFor(Layout::SalaryTable);
     j.integers = true;
     return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_gzb(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
-    return prepare(ads_report, false, Job{Layout::SalaryTable}, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
+    return prepare(ads_report, false, jobFor(Layout::SalaryTable), as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 int16_t uo_report::of_print_gzb(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
-    Job j{Layout::SavedSalaryTable};
+    Job j = jobFor(Layout::SavedSalaryTable);
     j.integers = true;
     return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 
 int16_t uo_report::of_print_bar(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
-    Job j{Layout::PaySlips};
+    Job j = jobFor(Layout::PaySlips);
     j.retrieveArgs = 3, j.integers = true, j.fill = false, j.customer = false;
     return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_bar(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
     // A closed month has no pay-slip layout of its own: its salary table is printed.
-    Job j{Layout::SavedSalaryTable};
+    Job j = jobFor(Layout::SavedSalaryTable);
     j.retrieveArgs = 4, j.integers = true, j.fill = false, j.customer = false;
     return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 int16_t uo_report::of_print_bar(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
-    Job j{Layout::PaySlips};
+    Job j = jobFor(Layout::PaySlips);
     j.retrieveArgs = 3, j.fill = false, j.customer = false;
     return prepare(ads_report, false, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_bar(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
-    Job j{Layout::PaySlips};
+    Job j = jobFor(Layout::PaySlips);
     j.retrieveArgs = 3, j.fill = false, j.customer = false;
     return prepare(ads_report, false, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 
 int16_t uo_report::of_print_wizard(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S as_wizard) {
-    Job j{Layout::SalaryTable};
+    Job j = jobFor(Layout::SalaryTable);
     j.integers = true;
     j.wizard = bytesOf(as_wizard);
     return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
@@ -349,8 +357,7 @@ int16_t uo_report::of_print_wizard(DW& adw_report, S as_dw_id, S as_ffn, S as_ff
 // The customer's name: the serial of "salary.ini" looked up in "area.dat".
 
 rt::String uo_report::of_getcustomer() {
-    const String serial =
-        trimSpaces(host::win32::ProfileString(String(kIni), "report", "customer", String("kvq")));
+    const String serial = trimSpaces(host::win32::ProfileString(String(kIni), "report", "customer", String("kvq")));
     String name(kDefaultCustomer);
     host::Blob list;
     if (!iuo_comp || iuo_comp->of_uncompress_mem(list, String("area.dat")) != 1) return name;

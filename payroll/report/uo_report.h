@@ -88,12 +88,12 @@ public:
     enum class Layout { SalaryTable, SavedSalaryTable, Summary, PaySlips };
     struct Job {
         Layout layout = Layout::SalaryTable;
-        bool archiveMode = false;  // the mode was "old"
-        bool control = false;      // the target is a DataWindow control
-        int retrieveArgs = 4;      // 0 (no retrieval), 3 or 4
-        bool integers = false;     // year and month passed as integers
-        bool fill = true;          // empty rows up to "rows", then group totals
-        bool customer = true;      // the customer's name into sorvenhald
+        bool archiveMode = false;           // the mode was "old"
+        bool control = false;               // the target is a DataWindow control
+        int retrieveArgs = 4;               // 0 (no retrieval), 3 or 4
+        bool integers = false;              // year and month passed as integers
+        bool fill = true;                   // empty rows up to "rows", then group totals
+        bool customer = true;               // the customer's name into sorvenhald
         std::optional<std::string> wizard;  // the wizard's level letter
     };
     int16_t run(host::dw::DataWindow& target, const Job& job, const host::String& dw_id, const host::String& ffn,

@@ -51,7 +51,10 @@ void uo_report_set::of_page_range(host::rt::Object<"radiobutton"> who) {
 std::optional<String> uo_report_set::attributes(const host::dw::DataWindow& print, bool* refused) {
     if (refused) *refused = false;
     const String list = ddlb_range->text();
-    const char* include = startsWith(list, "所") ? "0" : startsWith(list, "偶") ? "1" : startsWith(list, "奇") ? "2" : "";
+    const char* include = startsWith(list, "所")   ? "0"
+                          : startsWith(list, "偶") ? "1"
+                          : startsWith(list, "奇") ? "2"
+                                                   : "";
     std::string text = std::string("datawindow.print.page.rangeinclude = ") + include;
     text += cbx_collate->checked() ? " datawindow.print.collate = yes" : " datawindow.print.collate = no";
 
@@ -139,9 +142,9 @@ HOST_REGISTER_CLASS(uo_report_set, "userobject", [](host::ClassBuilder<P>& c) {
          {{"Checked", true}}},
         {&P::cb_printer, "commandbutton", "cb_printer", 782, 980, 311, 104, 50, "打印机", kSong9},
         {&P::st_4, "statictext", "st_4", 0, 772, 201, 80, 0, "打印:", kSong9, {}, {}, {{"Enabled", false}}},
-        {&P::ddlb_range, "dropdownlistbox", "ddlb_range", 215, 764, 663, 332, 60, "所选页面", kSong9, {}, {},
+        {&P::ddlb_range, "dropdownlistbox", "ddlb_range", 215, 764, 663, 332, 60, {}, kSong9, {}, {},
          {{"AllowEdit", true}, {"Sorted", false}, {"VScrollBar", true},
-          {"Item", host::ui::items({"所选页面", "偶数页", "奇数页"})}}},
+          {"Item", host::ui::items({"所选页面", "偶数页", "奇数页"})}, {"Text", "所选页面"}}},
         {&P::st_1, "statictext", "st_1", 27, 24, 311, 68, 0, "打印机:", kSong9, {}, {}, {{"Enabled", false}}},
         {&P::gb_1, "groupbox", "gb_1", 32, 240, 1257, 464, 30, "打印范围", kSong9},
         {&P::st_2, "statictext", "st_2", 27, 136, 311, 68, 0, "份数[C]:", kSong9, {}, {}, {{"Enabled", false}}},

@@ -243,13 +243,13 @@ TEST_F(PayrollProgram, TheMaintenanceSheetExportsItsRowsInEachFormat) {
 TEST_F(PayrollProgram, OtherSheetsStandInUnderTheirNames) {
     auto* frame = login("admin");
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(ui::pressShortcut(*frame, ui::shortcut::Alt + 'G'));
+    ASSERT_TRUE(ui::chooseMenuItem(*ui::shownMenu(*frame)->item("m_grda")));
     driver_->run();
     auto* sheet = ui::GetActiveSheet(*frame);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ("w_gzb_print", sheet->className());
-    EXPECT_EQ("w_gzb_print", sheet->title().toUtf8());
-    EXPECT_EQ("w_gzb_print", host::testing::Driver::text(*driver_->control("w_gzb_print.st_name")));
+    EXPECT_EQ("w_dan_print", sheet->className());
+    EXPECT_EQ("w_dan_print", sheet->title().toUtf8());
+    EXPECT_EQ("w_dan_print", host::testing::Driver::text(*driver_->control("w_dan_print.st_name")));
     // 人员工资修改 (Alt+B) shows the person menu; its switch reaches the sheet's grxx.
     ASSERT_TRUE(ui::pressShortcut(*frame, ui::shortcut::Alt + 'B'));
     driver_->run();

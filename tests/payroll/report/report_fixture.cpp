@@ -23,8 +23,9 @@ void ReportTest::SetUp() {
     host::sql::createSqlca();
     ASSERT_EQ(0, host::sql::sqlca().connectFile(db_, host::sql::Profile::payroll()));
     exec("CREATE TABLE gzbnums (n INTEGER)");
-    exec("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 45) "
-         "INSERT INTO gzbnums SELECT n FROM c");
+    exec(
+        "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 45) "
+        "INSERT INTO gzbnums SELECT n FROM c");
     ASSERT_EQ(0, host::sql::sqlca().commit());
     app_ = std::dynamic_pointer_cast<a_report_app>(host::ClassRegistry::instance().create("a_report_app"));
     ASSERT_TRUE(app_);
@@ -46,7 +47,7 @@ void ReportTest::TearDown() {
 std::string ReportTest::fixtureLayout(const std::string& which, int args, std::size_t size) {
     const std::string arguments = args == 4 ? R"(("dw_id", string),("ffn", string),("ffy", string),("isgive", string))"
                                             : R"(("dw_id", string),("ffn", string),("ffy", string))";
-    std::string head = std::string(R"(release 8;
+    std::string head = std::string(R"srd(release 8;
 datawindow(units=0 color=16777215 processing=0 print.margin.left=10 print.margin.top=10 )
 header(height=240 color="536870912" )
 summary(height=0 color="536870912" )
@@ -54,14 +55,14 @@ footer(height=0 color="536870912" )
 detail(height=80 color="536870912" )
 table(column=(type=long name=n dbname="n" )
  column=(type=char(10) name=m dbname="m" )
- retrieve="SELECT n, :ffy AS m FROM gzbnums WHERE n <= CAST(:dw_id AS INTEGER) ORDER BY n" arguments=()") +
-                       arguments + R"() )
+ retrieve="SELECT n, :ffy AS m FROM gzbnums WHERE n <= CAST(:dw_id AS INTEGER) ORDER BY n" arguments=()srd") +
+                       arguments + R"srd() )
 group(level=1 header.height=0 trailer.height=0 by=("ceiling(getrow()/20)" ) newpage=yes )
-text(band=header alignment="0" text=")" +
-                       which + R"(" border="0" color="0" x="10" y="10" height="64" width="600" name=t_which )
+text(band=header alignment="0" text=")srd" +
+                       which + R"srd(" border="0" color="0" x="10" y="10" height="64" width="600" name=t_which )
 text(band=header alignment="0" text="gzb dwb ryb xgzbx" border="0" color="0" x="10" y="90" height="64" width="900" name=t_names )
 column(band=detail id=1 alignment="0" tabsequence=32766 border="0" color="0" x="10" y="4" height="64" width="300" name=n )
-)";
+)srd";
     const std::string tail =
         R"(text(band=header alignment="0" text="原名" border="0" color="0" x="700" y="10" height="64" width="600" name=sorvenhald )
 )";
@@ -74,10 +75,11 @@ column(band=detail id=1 alignment="0" tabsequence=32766 border="0" color="0" x="
 void ReportTest::customers(const std::string& utf8) const {
     const fs::path plain = dir_ / "area.txt";
     put(plain, host::String(utf8).bytes());
-    const std::string cmd = "python3 -c \"import struct,sys,zlib; d=open(sys.argv[1],'rb').read(); s=zlib.compress(d); "
-                            "open(sys.argv[2],'wb').write(b'area.txt'.ljust(256,b' ')+struct.pack('<iii',1,len(d),"
-                            "len(s))+s)\" '" +
-                            plain.string() + "' '" + (work_ / "area.dat").string() + "'";
+    const std::string cmd =
+        "python3 -c \"import struct,sys,zlib; d=open(sys.argv[1],'rb').read(); s=zlib.compress(d); "
+        "open(sys.argv[2],'wb').write(b'area.txt'.ljust(256,b' ')+struct.pack('<iii',1,len(d),"
+        "len(s))+s)\" '" +
+        plain.string() + "' '" + (work_ / "area.dat").string() + "'";
     bool ok = false;
     run(cmd, &ok);
     ASSERT_TRUE(ok);

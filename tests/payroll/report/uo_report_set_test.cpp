@@ -26,7 +26,7 @@ HOST_REGISTER_CLASS(w_setholder, "window", [](host::ClassBuilder<w_setholder>& c
 });
 
 // 40 rows, 10 a page.
-const char* kPages = R"(release 8;
+const char* kPages = R"srd(release 8;
 datawindow(units=0 color=16777215 processing=0 print.paper.size=9 )
 header(height=0 color="536870912" )
 summary(height=0 color="536870912" )
@@ -35,10 +35,10 @@ detail(height=80 color="536870912" )
 table(column=(type=long name=n dbname="n" ) )
 group(level=1 header.height=0 trailer.height=0 by=("ceiling(getrow()/10)" ) newpage=yes )
 column(band=detail id=1 alignment="0" tabsequence=32766 border="0" color="0" x="10" y="4" height="64" width="300" name=n )
-)";
+)srd";
 
-class PrintSettings : public ::testing::Test {
-protected:
+class SettingsPanel : public ::testing::Test {
+public:
     void SetUp() override {
         ASSERT_EQ(1, ds.create(String(kPages)));
         fresh();
@@ -63,7 +63,7 @@ protected:
     host::dw::DataStore ds;
 };
 
-TEST_F(PrintSettings, TheControlsAsCreated) {
+TEST_F(SettingsPanel, TheControlsAsCreated) {
     EXPECT_EQ(15u, p->controls().size());
     EXPECT_TRUE(p->rb_all->checked());
     EXPECT_TRUE(p->cbx_collate->checked());
@@ -78,16 +78,16 @@ TEST_F(PrintSettings, TheControlsAsCreated) {
 }
 
 // Each row: what the person does, then the Modify text of_set applies.
-TEST_F(PrintSettings, TheModifyStrings) {
+TEST_F(SettingsPanel, TheModifyStrings) {
     struct Case {
         const char* name;
-        std::function<void(PrintSettings&)> act;
+        std::function<void(SettingsPanel&)> act;
         const char* text;
     } cases[] = {
-        {"as created", [](PrintSettings&) {},
+        {"as created", [](SettingsPanel&) {},
          "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.copies = 1"},
         {"even, current page 3, two copies, no collation",
-         [](PrintSettings& t) {
+         [](SettingsPanel& t) {
              t.drv.choose(*t.p->ddlb_range, "偶数页");
              t.drv.click(*t.p->rb_current_page);
              t.ds.setRow(25);
@@ -97,47 +97,47 @@ TEST_F(PrintSettings, TheModifyStrings) {
          "datawindow.print.page.rangeinclude = 1 datawindow.print.collate = no datawindow.print.page.range = '3' "
          "datawindow.print.copies = 2"},
         {"current page without a current row",
-         [](PrintSettings& t) {
+         [](SettingsPanel& t) {
              t.drv.click(*t.p->rb_current_page);
-             t.ds.setRow(0);
+             t.ds.reset();
          },
          "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.copies = 1"},
         {"pages typed",
-         [](PrintSettings& t) {
+         [](SettingsPanel& t) {
              t.drv.click(*t.p->rb_pages);
              t.drv.type(*t.p->sle_page_range, "1,3-4");
              t.drv.choose(*t.p->ddlb_range, "奇数页");
          },
          "datawindow.print.page.rangeinclude = 2 datawindow.print.collate = yes datawindow.print.page.range = "
          "'1,3-4' datawindow.print.copies = 1"},
-        {"pages, empty range", [](PrintSettings& t) { t.drv.click(*t.p->rb_pages); },
+        {"pages, empty range", [](SettingsPanel& t) { t.drv.click(*t.p->rb_pages); },
          "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.copies = 1"},
         {"pages, then all",
-         [](PrintSettings& t) {
+         [](SettingsPanel& t) {
              t.drv.click(*t.p->rb_pages);
              t.drv.type(*t.p->sle_page_range, "2");
              t.drv.click(*t.p->rb_all);
          },
          "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.copies = 1"},
-        {"no copies", [](PrintSettings& t) { t.p->em_copies->setText(String()); },
+        {"no copies", [](SettingsPanel& t) { t.p->em_copies->setText(String()); },
          "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes"},
-        {"another list text", [](PrintSettings& t) { t.p->ddlb_range->setText(String("全部")); },
+        {"another list text", [](SettingsPanel& t) { t.p->ddlb_range->setText(String("全部")); },
          "datawindow.print.page.rangeinclude =  datawindow.print.collate = yes datawindow.print.copies = 1"},
         {"a refused range",
-         [](PrintSettings& t) {
+         [](SettingsPanel& t) {
              t.drv.click(*t.p->rb_pages);
              t.p->sle_page_range->setText(String("1' datawindow.print.copies=9 '"));
          },
          "<none>"},
         {"to a file",
-         [](PrintSettings& t) {
+         [](SettingsPanel& t) {
              t.drv.click(*t.p->cbx_print_to_file);
              t.drv.answerFile({1, String("C:\\out\\o'~x.PRN"), String("o'~x.PRN")});
          },
          "datawindow.print.page.rangeinclude = 0 datawindow.print.collate = yes datawindow.print.copies = 1 "
          "datawindow.print.filename = 'C:\\out\\o~'~~x.PRN'"},
         {"to a file, cancelled",
-         [](PrintSettings& t) {
+         [](SettingsPanel& t) {
              t.drv.click(*t.p->cbx_print_to_file);
              t.drv.answerFile({0, String(), String()});
          },
@@ -151,7 +151,7 @@ TEST_F(PrintSettings, TheModifyStrings) {
     }
 }
 
-TEST_F(PrintSettings, OfSetAppliesOrReports) {
+TEST_F(SettingsPanel, OfSetAppliesOrReports) {
     auto store = std::dynamic_pointer_cast<host::dw::DataStore>(host::ClassRegistry::instance().create("datastore"));
     ASSERT_EQ(1, store->create(String(kPages)));
     for (int i = 1; i <= 40; ++i) store->insertRow(0);
@@ -168,12 +168,13 @@ TEST_F(PrintSettings, OfSetAppliesOrReports) {
     EXPECT_EQ("1", store->describe("datawindow.print.page.rangeinclude").toUtf8());
     EXPECT_TRUE(drv.boxTexts().empty());
 
-    // A range the panel refuses, and one the data store refuses.
+    // A range the panel refuses, and a data store without an object, whose Modify fails.
     p->sle_page_range->setText(String("2;3"));
     EXPECT_EQ(-1, p->call("of_set", a).toInteger());
     p->sle_page_range->setText(String("2-3"));
-    p->ddlb_range->setText(String("全部"));
-    EXPECT_EQ(-1, p->call("of_set", a).toInteger());
+    auto empty = std::dynamic_pointer_cast<host::dw::DataStore>(host::ClassRegistry::instance().create("datastore"));
+    host::Args e{Value::object(empty)};
+    EXPECT_EQ(-1, p->call("of_set", e).toInteger());
     EXPECT_EQ((std::vector<std::string>{"错误信息|打印设置失败", "错误信息|打印设置失败"}), drv.boxTexts());
     EXPECT_EQ("3", store->describe("datawindow.print.copies").toUtf8());
 
