@@ -79,6 +79,7 @@ int32_t genapp::open(host::rt::String) {
     fox->AutoCommit = false;
     fox->DBParm = host::sql::dbparmConnectString(
         String("DefaultDir=") + host::sql::quoteConnectValue(host::win32::toWindowsPath(here / "old")));
+    fox_ = fox;
     gtran_fox = Value::object(fox);
     host::ui::Open("w_yh_login");
     return 0;

@@ -6,6 +6,7 @@
 // window; the login opens the frame w_genapp_frame with the menu of the
 // user's role.
 #include <cstdint>
+#include <memory>
 
 #include "host/core/application.h"
 #include "host/core/value.h"
@@ -14,6 +15,8 @@
 class genapp : public host::Application {
 public:
     host::Value gtran_fox = host::Value::null(host::Type::Object);
+    // The archives' transaction itself: gtran_fox only refers to it.
+    std::shared_ptr<host::PowerObject> fox_;
     paydesk::s_login gs_login;
 
     int32_t create();

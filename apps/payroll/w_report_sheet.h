@@ -36,7 +36,7 @@ public:
 
 protected:
     // Prepares the report in dw_report: 1 when it is ready.
-    virtual int16_t prepare(paydesk::uo_report& report) = 0;
+    virtual int16_t prepare(paydesk::uo_report& report);
     // The unit chosen in `list` ("" when none), as its item starts.
     static host::String unitOf(const host::ui::DropDownListBox& list);
     // The active units, "dw_id dwmc" each.

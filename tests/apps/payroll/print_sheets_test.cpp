@@ -20,6 +20,7 @@
 #include "apps/payroll/w_bar_print.h"
 #include "apps/payroll/w_gzb_print.h"
 #include "host/qt/application.h"
+#include "host/qt/input.h"
 #include "host/qt/peers.h"
 #include "host/sql/transaction.h"
 #include "host/testing/driver.h"
@@ -140,7 +141,7 @@ protected:
         driver_->run();
         EXPECT_TRUE(driver_->boxTexts().empty());
         EXPECT_TRUE(fs::exists(pdf)) << pdf;
-        run("pdftoppm -r 60 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" PROJECT_BINARY_DIR "/" + name + "'");
+        run("pdftoppm -r 80 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" PROJECT_BINARY_DIR "/" + name + "'");
         return pdf;
     }
     static std::string item(const host::dw::DataWindow& dw, long row, const char* column) {
@@ -174,12 +175,12 @@ TEST_F(PrintSheets, TheSalaryTableOfAUnit) {
     const fs::path pdf = print(*w, "payroll-salary-table");
     EXPECT_EQ(2, pdfPages(pdf));
     const std::string one = pdfText(pdf, 1), two = pdfText(pdf, 2);
-    for (const char* t : {"工资发放表", "县财政局", "县政府办公室", "王建国", "李秀英", "3300.00"})
+    for (const char* t : {"工资发放表", "县财政局", "县政府办公室", "王建国", "李秀英", "3,300.00"})
         EXPECT_NE(std::string::npos, one.find(t)) << t << "\n" << one;
     EXPECT_EQ(std::string::npos, one.find("张志明")) << one;
     // The unit's subtotal ends the unit on the second page: 3300 + 2000 + 1400.
     EXPECT_NE(std::string::npos, two.find("张志明")) << two;
-    EXPECT_NE(std::string::npos, two.find("6700.00")) << two;
+    EXPECT_NE(std::string::npos, two.find("6,700.00")) << two;
 
     // The unpaid rows of the other unit: one person.
     w->ddlb_unit->SelectItem(2);
@@ -209,7 +210,7 @@ TEST_F(PrintSheets, ThePaySlipsOfAUnit) {
     const fs::path pdf = print(*w, "payroll-pay-slips");
     EXPECT_EQ(2, pdfPages(pdf));
     const std::string one = pdfText(pdf, 1);
-    for (const char* t : {"王建国", "李秀英", "2980.00"}) EXPECT_NE(std::string::npos, one.find(t)) << t << "\n" << one;
+    for (const char* t : {"王建国", "李秀英", "2,980.00"}) EXPECT_NE(std::string::npos, one.find(t)) << t << "\n" << one;
     EXPECT_NE(std::string::npos, pdfText(pdf, 2).find("张志明"));
 }
 
@@ -234,8 +235,16 @@ TEST_F(PrintSheets, AClosedMonthFromItsArchive) {
     auto ext = std::dynamic_pointer_cast<paydesk::uo_ext>(host::ClassRegistry::instance().create("uo_ext"));
     ASSERT_TRUE(ext);
     ext->triggerEvent("create");
+    {
+        // The program keeps its archive transaction for as long as it runs.
+        auto* fox = dynamic_cast<host::sql::Transaction*>(payrollapp::app()->gtran_fox.toObject().get());
+        ASSERT_NE(nullptr, fox);
+        EXPECT_EQ(0, fox->connect()) << fox->SQLErrText.toUtf8() << " / " << fox->DBParm.toUtf8();
+        fox->disconnect();
+    }
     for (const char* t : {"gzb", "dwb", "ryb", "kml", "kmk", "kmx"})
-        ASSERT_EQ(1, ext->of_backup(S(String(t)), S(String("kvq")), S(String("2002")), S(String("03")))) << t;
+        ASSERT_EQ(1, ext->of_backup(S(String(t)), S(String("kvq")), S(String("2002")), S(String("03"))))
+            << t << ": " << (driver_->boxTexts().empty() ? "" : driver_->boxTexts().back());
     // The hierarchy goes into "old" under its own names, which the statement joins.
     for (const char* t : {"kml", "kmk", "kmx"})
         fs::rename(work_ / "old" / ("p200203" + std::string(t) + ".dbf"), work_ / "old" / (std::string(t) + ".dbf"));
@@ -265,7 +274,7 @@ TEST_F(PrintSheets, AClosedMonthFromItsArchive) {
     const fs::path pdf = print(*w, "payroll-salary-table-archived");
     EXPECT_EQ(2, pdfPages(pdf));
     const std::string one = pdfText(pdf, 1);
-    for (const char* t : {"工资发放表", "县政府办公室", "王建国", "3300.00"})
+    for (const char* t : {"工资发放表", "县政府办公室", "王建国", "3,300.00"})
         EXPECT_NE(std::string::npos, one.find(t)) << t << "\n" << one;
     fs::remove(fs::path(PROJECT_BINARY_DIR) / "payroll-salary-table-archived.png");
 
@@ -282,8 +291,9 @@ TEST_F(PrintSheets, ThePreviewOnTheScreen) {
     auto* w = preview<payrollapp::w_gzb_print>("m_gzb");
     ASSERT_NE(nullptr, w);
     ASSERT_EQ(4, w->dw_report->rowCount());
+    // The frame large enough for the whole sheet.
+    frame_->resize(5200, 3600);
     QWidget* top = host::qt::makePeers(*frame_);
-    top->resize(1400, 1000);
     top->show();
     host::qt::pumpHost();
     QImage img = top->grab().toImage();
