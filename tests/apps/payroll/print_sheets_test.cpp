@@ -210,7 +210,8 @@ TEST_F(PrintSheets, ThePaySlipsOfAUnit) {
     const fs::path pdf = print(*w, "payroll-pay-slips");
     EXPECT_EQ(2, pdfPages(pdf));
     const std::string one = pdfText(pdf, 1);
-    for (const char* t : {"王建国", "李秀英", "2,980.00"}) EXPECT_NE(std::string::npos, one.find(t)) << t << "\n" << one;
+    for (const char* t : {"王建国", "李秀英", "2,980.00"})
+        EXPECT_NE(std::string::npos, one.find(t)) << t << "\n" << one;
     EXPECT_NE(std::string::npos, pdfText(pdf, 2).find("张志明"));
 }
 

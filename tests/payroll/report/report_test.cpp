@@ -207,6 +207,20 @@ TEST_F(Report, LayoutsAreReadWhole) {
     }
 }
 
+// A layout without the customer's text is prepared all the same.
+TEST_F(Report, ALayoutWithoutTheCustomerText) {
+    std::string src = fixtureLayout("current");
+    src = src.substr(0, src.find("text(band=header alignment=\"0\" text=\"" + String("原名").bytes()));
+    put(work_ / "DYNTAX" / "datawin.dws", src);
+    auto o = make();
+    auto kept = store();
+    host::rt::Object<"datastore"> ds(Value::object(kept));
+    EXPECT_EQ(1, o->of_print_gzb(ds, S(String("3")), S(String("2001")), S(String("03")), S(String("1"))));
+    EXPECT_EQ("!", kept->describe("sorvenhald.type").toUtf8());
+    EXPECT_EQ(20, kept->rowCount());
+    EXPECT_TRUE(messages().empty());
+}
+
 // gtran_fox is connected when it is not, and kept; one that cannot connect is reported.
 TEST_F(Report, TheArchiveIsConnectedOnce) {
     layouts();
@@ -277,6 +291,24 @@ TEST_F(Report, TheWizardSwitchesTheUnitCondition) {
         EXPECT_EQ("甲单位", utf8(target->objectProperty("sorvenhald.Text")));
     }
     messages();
+    // A statement that holds the unit condition twice: both are switched.
+    std::string twice = get(work_ / "DYNTAX" / "datawin.dws");
+    const std::string where = "WHERE( " + uo_report::unitCondition() + " LOGIC =~\"and~\" ) ";
+    const std::size_t at = twice.find(where);
+    ASSERT_NE(std::string::npos, at);
+    twice.insert(at, where);
+    put(work_ / "DYNTAX" / "datawin.dws", twice);
+    {
+        auto target = control();
+        host::rt::Object<"datawindow"> dw(Value::object(target));
+        EXPECT_EQ(1, o->of_print_wizard(dw, S(String("0101")), S(String("2002")), S(String("03")), S(String("1")),
+                                        S(String("k"))));
+        const std::string select = utf8(target->objectProperty("DataWindow.Table.Select"));
+        const std::string k = *uo_report::switchedCondition("k");
+        EXPECT_EQ(std::string::npos, select.find(uo_report::unitCondition()));
+        EXPECT_NE(select.find(k), select.rfind(k));
+        EXPECT_FALSE(target->getItem(3, "ry_id").isNull());
+    }
     // A level asked for, and a statement without the unit condition: -1.
     put(work_ / "DYNTAX" / "datawin.dws", fixtureLayout("current"));
     auto keptControl = control();
