@@ -86,14 +86,15 @@ void ReportTest::customers(const std::string& utf8) const {
 }
 
 void ReportTest::archive() const {
-    const fs::path spec = dir_ / "spec.json";
+    const fs::path fields = dir_ / "fields.json";
     std::string records;
     for (int i = 1; i <= 7; ++i) records += std::string(i > 1 ? "," : "") + "[\"" + std::to_string(i) + "\"]";
-    put(spec, "{\"fields\": [[\"N\", \"N\", 5, 0]], \"records\": [" + records + "]}");
+    put(fields, "{\"fields\": [[\"N\", \"N\", 5, 0]], \"records\": [" + records + "]}");
     bool ok = false;
-    const std::string out = run("python3 " PROJECT_SOURCE_DIR "/tests/host/sql/dbf_tool.py write '" +
-                                    (work_ / "old" / "p200103gzbnums.dbf").string() + "' '" + spec.string() + "' 2>&1",
-                                &ok);
+    const std::string out =
+        run("python3 " PROJECT_SOURCE_DIR "/tests/host/sql/dbf_tool.py write '" +
+                (work_ / "old" / "p200103gzbnums.dbf").string() + "' '" + fields.string() + "' 2>&1",
+            &ok);
     ASSERT_TRUE(ok) << out;
 }
 
