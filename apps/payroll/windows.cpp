@@ -21,7 +21,6 @@ ui::Properties standinProperties(std::string_view name) {
                      {"MinBox", true}, {"MaxBox", true}, {"Resizable", true}};
     const char* menu = name == "w_gz_modify"     ? "m_ry"
                        : name == "w_grxx_search" ? "m_ry_modi"
-                       : name == "w_browser"     ? "m_browser"
                                                  : nullptr;
     if (menu) p.emplace_back("MenuName", Value(String(menu)));
     return p;
@@ -128,7 +127,6 @@ PAYROLL_STANDIN("w_grxx_search");
 PAYROLL_STANDIN("w_plxg");
 PAYROLL_STANDIN("w_jisuan");
 PAYROLL_STANDIN("w_export_corvane");
-PAYROLL_STANDIN("w_browser");
 PAYROLL_STANDIN("w_gzb_print");
 PAYROLL_STANDIN("w_bar_print");
 PAYROLL_STANDIN("w_all_print");
@@ -138,7 +136,6 @@ PAYROLL_STANDIN("w_bzqk");
 PAYROLL_STANDIN("w_zzjz");
 PAYROLL_STANDIN("w_backup");
 PAYROLL_STANDIN("w_genapp_about");
-PAYROLL_STANDIN("w_sort");
 // clang-format on
 
 }  // namespace payrollapp
