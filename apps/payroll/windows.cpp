@@ -14,8 +14,7 @@ using host::Value;
 namespace {
 const ui::Font kSong{"宋体", -10};
 
-// A stand-in's window properties; the person sheets and the month browser
-// show their sheet menus.
+// A stand-in's window properties; the person sheets show their sheet menus.
 ui::Properties standinProperties(std::string_view name) {
     ui::Properties p{{"Width", 2000},  {"Height", 1200}, {"TitleBar", true}, {"ControlMenu", true},
                      {"MinBox", true}, {"MaxBox", true}, {"Resizable", true}};

@@ -107,7 +107,7 @@ int32_t w_query::open() {
 
 void w_query::typeRow(long row, long k) {
     auto& grid = host::nonNull(dw_criteria);
-    grid.modify(String("value.values='\t'"));
+    grid.modify(String("value.values=''"));
     grid.setItem(row, "column_datatype", Value(*typeOf(k)));
     if (!i_dwtoacton) return;
     auto& dw = *i_dwtoacton;
@@ -138,17 +138,17 @@ int32_t w_query::dw_criteria_itemchanged(host::rt::Long row, Value, host::rt::St
     const String column = grid.getColumnName();
     const String s = data.isNull() ? String() : data.get();
     (void)row;
+    if (column == String("value")) {
+        // The value must fit the row's column before it is stored.
+        const Value type = grid.getItemString(r, "column_datatype");
+        if (!type.isNull() && !query::valueFits(type.toString(), s)) return 1;
+    }
+    // Stored now, so that what follows reads the new value.
     grid.acceptText();
     if (column == String("column_number")) {
         const long k = std::atol(s.bytes().c_str());
         // An index outside the list leaves the row as it is.
         if (typeOf(k)) typeRow(r, k);
-        return 0;
-    }
-    if (column == String("value")) {
-        // The value must fit the row's column before it is stored.
-        const Value type = grid.getItemString(r, "column_datatype");
-        if (!type.isNull() && !query::valueFits(type.toString(), s)) return 1;
         return 0;
     }
     if (column == String("join_operator")) {
