@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/core/builtins_string.h"
+#include "host/core/error.h"
 #include "host/core/message.h"
 #include "host/dw/dropdown.h"
 #include "host/ui/controltable.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/core/builtins_string.h"
+#include "host/core/error.h"
 #include "host/dw/syntaxfromsql.h"
 #include "host/sql/transaction.h"
 #include "host/ui/controltable.h"
@@ -81,7 +82,7 @@ int16_t w_sort::wf_init_dw(host::dw::DataWindowControl& as_dw, host::dw::DataWin
         sqlca.open("w_sort_parents");
         std::size_t count = 0;
         while (sqlca.SQLCode == 0) {
-            Value id(String()), name(String());
+            Value id{String()}, name{String()};
             if (sqlca.fetch("w_sort_parents", {&id, &name}) != 0) break;
             ++count;
             if (is_id.size() < count) is_id.resize(count);
@@ -135,6 +136,22 @@ int16_t w_sort::wf_save(host::dw::DataWindowControl& adw_dw) {
     }
     sqlca.release(kSavepoint);
     return 1;
+}
+
+namespace {
+host::dw::DataWindowControl* dwOf(const Value& v) {
+    return v.isNull() ? nullptr : dynamic_cast<host::dw::DataWindowControl*>(v.toObject().get());
+}
+}  // namespace
+
+int16_t w_sort::wf_init_dw_byname(Value as_dw, Value as_dw2) {
+    auto *a = dwOf(as_dw), *b = dwOf(as_dw2);
+    return a && b ? wf_init_dw(*a, *b) : int16_t{-1};
+}
+
+int16_t w_sort::wf_save_byname(Value adw_dw) {
+    auto* a = dwOf(adw_dw);
+    return a ? wf_save(*a) : int16_t{-1};
 }
 
 int32_t w_sort::tab_1_selectionchanged(host::rt::Integer, host::rt::Integer newindex) {
@@ -246,8 +263,8 @@ HOST_REGISTER_CLASS(w_sort, "w_sheetwithstatusbar", [](host::ClassBuilder<W>& c)
          {{"BorderStyle", int16_t{5}}, {"VScrollBar", true}, {"LiveScroll", true}}},
     });
     // clang-format on
-    c.function("wf_init_dw", &W::wf_init_dw);
-    c.function("wf_save", &W::wf_save);
+    c.function("wf_init_dw", &W::wf_init_dw_byname);
+    c.function("wf_save", &W::wf_save_byname);
     c.control("tab_1").event("selectionchanged", &W::tab_1_selectionchanged);
     c.control("ddlb_1").event("selectionchanged", &W::ddlb_1_selectionchanged);
     c.control("dw_1").event("doubleclicked", &W::dw_1_doubleclicked);

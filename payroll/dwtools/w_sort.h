@@ -44,6 +44,9 @@ public:
 
     int16_t wf_init_dw(host::dw::DataWindowControl& as_dw, host::dw::DataWindowControl& as_dw2);
     int16_t wf_save(host::dw::DataWindowControl& adw_dw);
+    // The same called by name, with DataWindow references.
+    int16_t wf_init_dw_byname(host::Value as_dw, host::Value as_dw2);
+    int16_t wf_save_byname(host::Value adw_dw);
 
     int32_t tab_1_selectionchanged(host::rt::Integer oldindex, host::rt::Integer newindex);
     int32_t ddlb_1_selectionchanged(host::rt::Integer index);

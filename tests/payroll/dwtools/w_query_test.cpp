@@ -99,6 +99,12 @@ protected:
         return dw_->retrieve();
     }
 
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes_->boxes) out.push_back(b.title.toUtf8() + "|" + b.text.toUtf8());
+        return out;
+    }
+
     host::testing::Driver drv_;
     std::shared_ptr<host::sql::Transaction> sqlca_;
     w_qhost* host_ = nullptr;
@@ -156,7 +162,7 @@ TEST_F(QueryWindow, OkGivesTheStatementThatTheListRetrieves) {
         sql);
     EXPECT_EQ(2, apply(sql)) << sqlca_->SQLErrText.toUtf8();
     EXPECT_EQ((std::vector<std::string>{"王建国", "李秀英"}), names());
-    EXPECT_TRUE(drv_.boxTexts().empty());
+    EXPECT_TRUE(boxTexts().empty());
 }
 
 TEST_F(QueryWindow, ALikeAndAnApostropheStayValues) {
@@ -173,6 +179,7 @@ TEST_F(QueryWindow, ALikeAndAnApostropheStayValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
+        dw_->setObjectProperty("DataWindow.Table.Select", Value(String(kBase)));
         const std::string sql = query([&](w_query& q) {
             ASSERT_EQ(1, enter(q, 1, "column_number", "姓名"));
             ASSERT_EQ(1, enter(q, 1, "string_operators", c.op));
@@ -206,7 +213,7 @@ TEST_F(QueryWindow, AnIncompleteRowIsNamedAndTheWindowStaysOpen) {
         q.cb_find->triggerEvent("clicked");
     });
     EXPECT_TRUE(open);
-    EXPECT_EQ((std::vector<std::string>{"提示|第3行条件不完整:请选择条件并输入值,或清空这一行。"}), drv_.boxTexts());
+    EXPECT_EQ((std::vector<std::string>{"提示|第3行条件不完整:请选择条件并输入值,或清空这一行。"}), boxTexts());
     EXPECT_NE(std::string::npos, result.find("AND ((ryb.ryxm = '王建国') AND (gzb.hj > 100))")) << result;
 }
 
@@ -243,7 +250,7 @@ TEST_F(QueryWindow, RowsAndValuesAsTheyAreEdited) {
         q.cb_1->triggerEvent("clicked");
     });
     EXPECT_EQ("kvq", result);
-    ASSERT_EQ(1u, drv_.boxes().size());
+    ASSERT_EQ(1u, boxes_->boxes.size());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ protected:
         std::vector<std::string> out;
         t.declare("sortrows", String("SELECT " + id + ", sortno FROM " + table + " ORDER BY " + id));
         EXPECT_EQ(0, t.open("sortrows")) << t.SQLErrText.toUtf8();
-        Value a(String()), b(String());
+        Value a{String()}, b{String()};
         while (t.fetch("sortrows", {&a, &b}) == 0) out.push_back(a.toString().toUtf8() + "=" + b.toString().toUtf8());
         t.close("sortrows");
         return out;
@@ -81,6 +81,12 @@ protected:
         drv_.run();
     }
 
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes_->boxes) out.push_back(b.title.toUtf8() + "|" + b.text.toUtf8());
+        return out;
+    }
+
     host::testing::Driver drv_;
     fs::path db_;
     std::shared_ptr<host::sql::Transaction> sqlca_, other_;
@@ -104,7 +110,8 @@ TEST_F(SortWindow, EachLevelListsItsParentsAndRows) {
     } cases[] = {
         {2, {"财政拨款"}, 1, {"0101", "0102"}},
         {3, {"行政运行", "事业运行"}, 1, {"010101", "010102"}},
-        {4, {"一般行政管理", "机关服务", "文化事业"}, 3, {"01020101"}},
+        // Items of the same position keep the database's order.
+        {4, {"一般行政管理", "文化事业", "机关服务"}, 2, {"01020101"}},
         {5, {"县政府办公室", "县文化馆"}, 2, {"010201010001", "010201010002", "010201010003"}},
     };
     for (const Case& c : cases) {
@@ -120,7 +127,7 @@ TEST_F(SortWindow, EachLevelListsItsParentsAndRows) {
     exec("UPDATE ryb SET sx = '0' WHERE ry_id = '010201010002'");
     parent(*w, 2);
     EXPECT_EQ((std::vector<std::string>{"010201010001", "010201010003"}), column(*w->dw_1, 2));
-    EXPECT_TRUE(drv_.boxTexts().empty());
+    EXPECT_TRUE(boxTexts().empty());
 }
 
 TEST_F(SortWindow, SavedPositionsWaitInTheTransaction) {
@@ -137,7 +144,7 @@ TEST_F(SortWindow, SavedPositionsWaitInTheTransaction) {
     doubleClick(*w->dw_1, 1);
     doubleClick(*w->dw_1, 0);  // the header: nothing
     drv_.click(*w->cb_1);
-    EXPECT_EQ((std::vector<std::string>{"用户信息|排序成功!"}), drv_.boxTexts());
+    EXPECT_EQ((std::vector<std::string>{"用户信息|排序成功!"}), boxTexts());
     const std::vector<std::string> saved{"010101=2", "010102=1", "010201=1"}, before{"010101=1", "010102=2", "010201=1"};
     EXPECT_EQ(saved, order(*sqlca_, "kmx", "kmx_id"));
     EXPECT_EQ(before, order(*other_, "kmx", "kmx_id"));
@@ -164,14 +171,13 @@ TEST_F(SortWindow, AFailingUpdateUndoesOnlyThisSave) {
     doubleClick(*w->dw_1, 2);
     doubleClick(*w->dw_1, 1);  // the person the trigger refuses, third
     drv_.click(*w->cb_1);
-    ASSERT_EQ(1u, drv_.boxTexts().size());
-    EXPECT_EQ("错误|ryb refuses the order", drv_.boxTexts()[0]);
+    ASSERT_EQ(1u, boxTexts().size());
+    EXPECT_EQ("错误|ryb refuses the order", boxTexts()[0]);
     // The two updates before the failure are undone, the other work stays pending.
     const std::vector<std::string> before{"010101010001=1", "010101010002=2", "010101010003=3",
                                           "010201010001=4", "010201010002=5", "010201010003=6"};
     EXPECT_EQ(before, order(*sqlca_, "ryb", "ry_id"));
-    std::string name;
-    Value v(String());
+    Value v{String()};
     ASSERT_EQ(0, sqlca_->selectInto(String("SELECT kmlmc FROM kml WHERE kml_id = '01'"), {}, {&v}));
     EXPECT_EQ("财政拨款资金", v.toString().toUtf8());
     ASSERT_EQ(0, other_->selectInto(String("SELECT kmlmc FROM kml WHERE kml_id = '01'"), {}, {&v}));
@@ -179,7 +185,7 @@ TEST_F(SortWindow, AFailingUpdateUndoesOnlyThisSave) {
     // Without the refused person the save goes through.
     doubleClick(*w->dw_2, 3);
     drv_.click(*w->cb_1);
-    EXPECT_EQ("用户信息|排序成功!", drv_.boxTexts().back());
+    EXPECT_EQ("用户信息|排序成功!", boxTexts().back());
     EXPECT_EQ((std::vector<std::string>{"010101010001=1", "010101010002=2", "010101010003=1", "010201010001=4",
                                         "010201010002=5", "010201010003=6"}),
               order(*sqlca_, "ryb", "ry_id"));
@@ -194,13 +200,13 @@ TEST_F(SortWindow, ALevelThatCannotBeBuiltCannotBeSaved) {
     ASSERT_EQ(1, w->dw_2->rowCount());
     exec("ALTER TABLE kmx RENAME TO kmx_gone");
     page(*w, 3);
-    EXPECT_EQ((std::vector<std::string>{"错误|syntaxfrom 错误!"}), drv_.boxTexts());
+    EXPECT_EQ((std::vector<std::string>{"错误|syntaxfrom 错误!"}), boxTexts());
     EXPECT_FALSE(w->levelBuilt());
     EXPECT_TRUE(w->ddlb_1->items().empty());
     EXPECT_EQ(0, w->dw_1->rowCount());
     EXPECT_EQ(0, w->dw_2->rowCount());
     drv_.click(*w->cb_1);
-    EXPECT_EQ("提示|这一级的列表未能建立,不能保存!", drv_.boxTexts().back());
+    EXPECT_EQ("提示|这一级的列表未能建立,不能保存!", boxTexts().back());
     EXPECT_EQ((std::vector<std::string>{"0101=1", "0102=2"}), order(*sqlca_, "kmk", "kmk_id"));
     // A level built again may be saved again.
     page(*w, 2);
@@ -220,7 +226,7 @@ TEST_F(SortWindow, AParentIdIsAValueOfTheFilter) {
     EXPECT_EQ((std::vector<std::string>{"0901"}), column(*w->dw_1, 2));
     parent(*w, 1);
     EXPECT_EQ((std::vector<std::string>{"0101", "0102"}), column(*w->dw_1, 2));
-    EXPECT_TRUE(drv_.boxTexts().empty());
+    EXPECT_TRUE(boxTexts().empty());
 }
 
 }  // namespace
