@@ -1,5 +1,6 @@
 #include "apps/payroll/w_browser.h"
 
+#include "host/core/error.h"
 #include "host/core/message.h"
 #include "host/ui/window.h"
 

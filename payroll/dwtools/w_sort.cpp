@@ -252,15 +252,16 @@ HOST_REGISTER_CLASS(w_sort, "w_sheetwithstatusbar", [](host::ClassBuilder<W>& c)
     c.variable("is_this_id", &W::is_this_id);
     // clang-format off
     ui::controlTable(c, {{"Title", "排序"}, {"TitleBar", true}, {"Width", 2455}, {"Height", 1576}}, {
-        {&W::cb_1, "commandbutton", "cb_1", 1641, 1228, 306, 108, 20, "保存", kSong9},
-        {&W::cb_2, "commandbutton", "cb_2", 2043, 1224, 306, 108, 50, "退出", kSong9},
+        {&W::cb_1, "commandbutton", "cb_1", 1641, 1228, 306, 108, 20, "保存", kSong9, {}, {}, {{"BringToTop", true}}},
+        {&W::cb_2, "commandbutton", "cb_2", 2043, 1224, 306, 108, 50, "退出", kSong9, {}, {}, {{"BringToTop", true}}},
         {&W::tab_1, "w_sort_tab", "tab_1", 46, 68, 2304, 1120, 10, {}, kSong9},
         {&W::dw_2, "datawindow", "dw_2", 1193, 316, 1088, 828, 30, {}, {}, {}, {},
-         {{"BorderStyle", int16_t{5}}, {"HScrollBar", true}, {"VScrollBar", true}, {"LiveScroll", true}}},
+         {{"BorderStyle", int16_t{5}}, {"HScrollBar", true}, {"VScrollBar", true}, {"LiveScroll", true},
+          {"BringToTop", true}}},
         {&W::ddlb_1, "dropdownlistbox", "ddlb_1", 101, 200, 1019, 468, 30, {}, kSong9, {}, {},
-         {{"BorderStyle", int16_t{5}}, {"Sorted", false}, {"VScrollBar", true}}},
+         {{"BorderStyle", int16_t{5}}, {"Sorted", false}, {"VScrollBar", true}, {"BringToTop", true}}},
         {&W::dw_1, "datawindow", "dw_1", 101, 316, 1019, 828, 40, {}, {}, {}, {},
-         {{"BorderStyle", int16_t{5}}, {"VScrollBar", true}, {"LiveScroll", true}}},
+         {{"BorderStyle", int16_t{5}}, {"VScrollBar", true}, {"LiveScroll", true}, {"BringToTop", true}}},
     });
     // clang-format on
     c.function("wf_init_dw", &W::wf_init_dw_byname);

@@ -125,7 +125,10 @@ TEST_F(ToolWindows, TheBrowserRetrievesWhatTheQueryWindowGivesAndResets) {
     EXPECT_EQ("m_browser", menu->className());
     auto& dw = *browser->dw_1;
     ASSERT_EQ(6, dw.rowCount());
-    onQuery(fillCriteria);
+    onQuery([](paydesk::w_query& q) {
+        fillCriteria(q);
+        q.cb_find->triggerEvent("clicked");
+    });
     ASSERT_TRUE(ui::clickToolbarItem(*menu->item("m_1")));
     driver_->run();
     ASSERT_EQ(3, dw.rowCount());
@@ -217,6 +220,8 @@ TEST_F(ToolWindows, TheQueryAndOrderWindowsOnTheScreen) {
     EXPECT_GT(dark(query, grid), 200) << "the criteria's texts";
     EXPECT_GT(dark(query, buttons), 20) << "确定";
 
+    ui::Close(*browser);
+    driver_->run();
     auto* sort = openSort();
     ASSERT_NE(sort, nullptr);
     ASSERT_EQ(1, sort->tab_1->SelectTab(2));
@@ -232,17 +237,23 @@ TEST_F(ToolWindows, TheQueryAndOrderWindowsOnTheScreen) {
     ASSERT_NE(sheet, nullptr);
     QImage order = sheet->grab().toImage();
     keep(order, "payroll-sort.png");
-    // Both grids, each with one section, and the parent list over the tab page.
-    for (auto* dw : {sort->dw_1.get(), sort->dw_2.get()}) {
-        QWidget* g = host::qt::peerWidget(*dw);
-        ASSERT_NE(g, nullptr);
-        EXPECT_TRUE(g->isVisible());
-        EXPECT_GT(dark(g->grab().toImage()), 50) << dw->className();
+    // Both grids, each with one section, and the parent list lie over the
+    // tab page: what the sheet shows there is theirs.
+    auto shown = [&](const ui::GraphicObject& o) {
+        QWidget* p = host::qt::peerWidget(o);
+        if (!p || !p->isVisible()) return QRect();
+        const QRect r(p->mapTo(sheet, QPoint(0, 0)), p->size());
+        QWidget* at = sheet->childAt(r.center());
+        EXPECT_TRUE(at == p || p->isAncestorOf(at)) << "under the tab control";
+        return r;
+    };
+    for (const ui::GraphicObject* o :
+         {static_cast<ui::GraphicObject*>(sort->dw_1.get()), static_cast<ui::GraphicObject*>(sort->dw_2.get()),
+          static_cast<ui::GraphicObject*>(sort->ddlb_1.get())}) {
+        const QRect r = shown(*o);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_GT(dark(order, r), 30) << host::qt::peerWidget(*o)->metaObject()->className();
     }
-    QWidget* list = host::qt::peerWidget(*sort->ddlb_1);
-    ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->isVisible());
-    EXPECT_GT(order.width(), 300);
     host::qt::dropAllPeers();
 }
 #endif
