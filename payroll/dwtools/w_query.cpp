@@ -210,10 +210,10 @@ int32_t w_query::cb_find_clicked() {
     if (grid.acceptText() != 1) return 0;  // the value typed last was refused
     const query::Built built = statement();
     if (built.incompleteRow > 0) {
-        ui::MessageBox(String("提示"),
-                       String("第") + String(str(built.incompleteRow)) +
-                           String("行条件不完整:请选择条件并输入值,或清空这一行。"),
-                       ui::Icon::Exclamation);
+        ui::MessageBox(
+            String("提示"),
+            String("第") + String(str(built.incompleteRow)) + String("行条件不完整:请选择条件并输入值,或清空这一行。"),
+            ui::Icon::Exclamation);
         grid.setRow(built.incompleteRow);
         grid.setFocus();
         return 0;

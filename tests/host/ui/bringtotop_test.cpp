@@ -17,6 +17,7 @@ public:
     std::shared_ptr<ui::CommandButton> cb_under, cb_over;
 };
 HOST_REGISTER_CLASS(w_overtab, "window", [](host::ClassBuilder<w_overtab>& c) {
+    // clang-format off
     ui::controlTable(c, {{"Width", 2000}, {"Height", 1200}},
                      {
                          {&w_overtab::tab_1, "tab", "tab_1", 0, 0, 1500, 1000, 10},
@@ -24,6 +25,7 @@ HOST_REGISTER_CLASS(w_overtab, "window", [](host::ClassBuilder<w_overtab>& c) {
                          {&w_overtab::cb_over, "commandbutton", "cb_over", 100, 300, 300, 100, 30, "上", {}, {}, {},
                           {{"BringToTop", true}}},
                      });
+    // clang-format on
 });
 
 TEST(BringToTop, TheControlLiesOverThoseCreatedBeforeIt) {

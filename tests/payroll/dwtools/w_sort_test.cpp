@@ -145,7 +145,8 @@ TEST_F(SortWindow, SavedPositionsWaitInTheTransaction) {
     doubleClick(*w->dw_1, 0);  // the header: nothing
     drv_.click(*w->cb_1);
     EXPECT_EQ((std::vector<std::string>{"用户信息|排序成功!"}), boxTexts());
-    const std::vector<std::string> saved{"010101=2", "010102=1", "010201=1"}, before{"010101=1", "010102=2", "010201=1"};
+    const std::vector<std::string> saved{"010101=2", "010102=1", "010201=1"},
+        before{"010101=1", "010102=2", "010201=1"};
     EXPECT_EQ(saved, order(*sqlca_, "kmx", "kmx_id"));
     EXPECT_EQ(before, order(*other_, "kmx", "kmx_id"));
     // The rows stay where they are; closing commits nothing.
@@ -158,8 +159,9 @@ TEST_F(SortWindow, SavedPositionsWaitInTheTransaction) {
 }
 
 TEST_F(SortWindow, AFailingUpdateUndoesOnlyThisSave) {
-    exec("CREATE TRIGGER ryb_refuse BEFORE UPDATE OF sortno ON ryb WHEN NEW.ry_id = '010101010001' "
-         "BEGIN SELECT RAISE(ABORT, 'ryb refuses the order'); END");
+    exec(
+        "CREATE TRIGGER ryb_refuse BEFORE UPDATE OF sortno ON ryb WHEN NEW.ry_id = '010101010001' "
+        "BEGIN SELECT RAISE(ABORT, 'ryb refuses the order'); END");
     ASSERT_EQ(0, sqlca_->commit());
     // Another window's work, pending in sqlca.
     exec("UPDATE kml SET kmlmc = '财政拨款资金' WHERE kml_id = '01'");
