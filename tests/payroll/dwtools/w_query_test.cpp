@@ -14,6 +14,7 @@
 
 #include "host/core/message.h"
 #include "host/dw/dropdown.h"
+#include "host/dw/syntaxfromsql.h"
 #include "host/sql/transaction.h"
 #include "host/testing/driver.h"
 #include "host/ui/controltable.h"
@@ -191,6 +192,29 @@ TEST_F(QueryWindow, ALikeAndAnApostropheStayValues) {
         EXPECT_EQ(static_cast<long>(c.rows.size()), apply(sql)) << sqlca_->SQLErrText.toUtf8();
         EXPECT_EQ(c.rows, names());
     }
+}
+
+TEST_F(QueryWindow, ADateIsCompared) {
+    // A list made at run time over a table with a date column.
+    ASSERT_EQ(0, sqlca_->executeImmediate(String("CREATE TABLE pay_days (ry_id VARCHAR(12), ffrq DATE)")));
+    ASSERT_EQ(0, sqlca_->executeImmediate(String(
+                     "INSERT INTO pay_days VALUES ('1', '2002-03-05'), ('2', '2002-03-20'), ('3', '2002-04-02')")));
+    String error;
+    const String syntax = host::dw::syntaxFromSql(*sqlca_, String("SELECT ry_id, ffrq FROM pay_days ORDER BY ry_id"),
+                                                  String("style(type=grid)"), error);
+    ASSERT_EQ(1, dw_->create(syntax, error)) << error.toUtf8();
+    dw_->setTransObject(*sqlca_);
+    std::string type;
+    const std::string sql = query([&](w_query& q) {
+        ASSERT_EQ(1, enter(q, 1, "column_number", "Ffrq"));
+        type = item(q, 1, "column_datatype");
+        ASSERT_EQ(1, enter(q, 1, "datetime_operators", "大于等于"));
+        ASSERT_EQ(1, enter(q, 1, "datetime_value", "2002-03-20"));
+        q.cb_find->triggerEvent("clicked");
+    });
+    EXPECT_EQ("date", type);
+    EXPECT_EQ("SELECT ry_id, ffrq FROM pay_days WHERE (pay_days.ffrq >= '2002-03-20') ORDER BY ry_id", sql);
+    EXPECT_EQ(2, apply(sql)) << sqlca_->SQLErrText.toUtf8();
 }
 
 TEST_F(QueryWindow, AnIncompleteRowIsNamedAndTheWindowStaysOpen) {

@@ -158,6 +158,21 @@ TEST_F(SortWindow, SavedPositionsWaitInTheTransaction) {
     EXPECT_EQ(saved, order(*other_, "kmx", "kmx_id"));
 }
 
+TEST_F(SortWindow, EnterMovesConsecutiveRows) {
+    auto* w = open();
+    ASSERT_NE(w, nullptr);
+    page(*w, 5);
+    parent(*w, 1);
+    w->dw_1->setFocus();
+    ASSERT_EQ(1, w->dw_1->setRow(1));
+    for (int i = 0; i < 4; ++i) {  // the fourth finds no row left
+        w->dw_1->keyEnter();
+        drv_.run();
+    }
+    EXPECT_EQ((std::vector<std::string>{"010101010001", "010101010002", "010101010003"}), column(*w->dw_2, 2));
+    EXPECT_EQ(0, w->dw_1->rowCount());
+}
+
 TEST_F(SortWindow, AFailingUpdateUndoesOnlyThisSave) {
     exec(
         "CREATE TRIGGER ryb_refuse BEFORE UPDATE OF sortno ON ryb WHEN NEW.ry_id = '010101010001' "
