@@ -14,14 +14,12 @@ using host::Value;
 namespace {
 const ui::Font kSong{"宋体", -10};
 
-// A stand-in's window properties; the person sheets and the month browser
-// show their sheet menus.
+// A stand-in's window properties; the person sheets show their sheet menus.
 ui::Properties standinProperties(std::string_view name) {
     ui::Properties p{{"Width", 2000},  {"Height", 1200}, {"TitleBar", true}, {"ControlMenu", true},
                      {"MinBox", true}, {"MaxBox", true}, {"Resizable", true}};
     const char* menu = name == "w_gz_modify"     ? "m_ry"
                        : name == "w_grxx_search" ? "m_ry_modi"
-                       : name == "w_browser"     ? "m_browser"
                                                  : nullptr;
     if (menu) p.emplace_back("MenuName", Value(String(menu)));
     return p;
@@ -128,14 +126,12 @@ PAYROLL_STANDIN("w_grxx_search");
 PAYROLL_STANDIN("w_plxg");
 PAYROLL_STANDIN("w_jisuan");
 PAYROLL_STANDIN("w_export_corvane");
-PAYROLL_STANDIN("w_browser");
 PAYROLL_STANDIN("w_dan_print");
 PAYROLL_STANDIN("w_fltj");
 PAYROLL_STANDIN("w_bzqk");
 PAYROLL_STANDIN("w_zzjz");
 PAYROLL_STANDIN("w_backup");
 PAYROLL_STANDIN("w_genapp_about");
-PAYROLL_STANDIN("w_sort");
 // clang-format on
 
 }  // namespace payrollapp

@@ -37,8 +37,7 @@ public:
 };
 
 // The person sheets show the person menus (w_gz_modify m_ry, w_grxx_search
-// m_ry_modi) and the month browser m_browser; their person switch grxx
-// shows its state beside the name.
+// m_ry_modi); their person switch grxx shows its state beside the name.
 class w_standin : public host::ui::Window {
 public:
     std::shared_ptr<host::ui::StaticText> st_name;

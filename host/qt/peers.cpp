@@ -597,6 +597,12 @@ void addControlPeers(ui::GraphicObject& parent, QWidget* inside, const ui::Windo
         if (auto it = reg.peers.find(c.get());
             it != reg.peers.end() && it->second->widget() && dynamic_cast<ui::GroupBox*>(c.get()))
             it->second->widget()->lower();
+    // Those brought to the top lie over the rest, the first of them on top.
+    const auto& all = parent.controls();
+    for (auto c = all.rbegin(); c != all.rend(); ++c)
+        if (auto it = reg.peers.find(c->get());
+            it != reg.peers.end() && it->second->widget() && (*c)->property("BringToTop").toBoolean())
+            it->second->widget()->raise();
 }
 
 // Every peer of a window, the window's own last (it deletes the widgets).

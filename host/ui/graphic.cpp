@@ -186,6 +186,8 @@ Control::Control() {
     declare("BorderStyle", Value(int16_t{0}));
     declare("DragAuto", Value(false));
     declare("DragIcon", Value(String()));
+    // Set at design time: the control lies over its parent's other controls.
+    declare("BringToTop", Value(false));
 }
 
 bool Control::effectivelyEnabled() const {

@@ -31,12 +31,15 @@ bool contains(const Control& c, int32_t x, int32_t y) {
 
 // Disabled controls are passed over, as the mouse passes through them.
 Control* hit(const GraphicObject& parent, int32_t x, int32_t y) {
-    for (auto& c : parent.controls()) {
-        if (!c->visible() || !c->enabled() || !contains(*c, x, y)) continue;
-        if (const GraphicObject* area = c->mouseArea())
-            if (auto* inner = hit(*area, x, y)) return inner;
-        return c.get();
-    }
+    // Controls brought to the top lie over the others.
+    for (bool top : {true, false})
+        for (auto& c : parent.controls()) {
+            if (c->property("BringToTop").toBoolean() != top) continue;
+            if (!c->visible() || !c->enabled() || !contains(*c, x, y)) continue;
+            if (const GraphicObject* area = c->mouseArea())
+                if (auto* inner = hit(*area, x, y)) return inner;
+            return c.get();
+        }
     return nullptr;
 }
 

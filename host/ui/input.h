@@ -27,7 +27,8 @@ void clearKeyboard();
 
 // The control under a point of the window (layout units, window
 // coordinates): the first visible and enabled control in creation order
-// whose rectangle holds the point, searched into containers; nullptr for none.
+// whose rectangle holds the point, those brought to the top (BringToTop)
+// before the others, searched into containers; nullptr for none.
 Control* controlAt(Window& w, int32_t x, int32_t y);
 
 // Mouse. A press moves the focus (losefocus, modified, getfocus) and raises

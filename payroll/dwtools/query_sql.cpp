@@ -139,6 +139,23 @@ const std::vector<const char*>& operatorsFor(const String& type) {
     }
 }
 
+bool valueFits(const String& type, const String& text) {
+    const std::string v = trimmed(text.bytes());
+    if (v.empty()) return true;
+    return kindOf(type) != Kind::Number || isNumber(v);
+}
+
+OperatorColumn operatorColumnFor(const String& type) {
+    switch (kindOf(type)) {
+        case Kind::Text:
+            return OperatorColumn::Text;
+        case Kind::DateTime:
+            return OperatorColumn::DateTime;
+        default:
+            return OperatorColumn::Number;
+    }
+}
+
 Built buildSelect(const String& base, const std::vector<Column>& columns, const std::vector<Criterion>& rows) {
     Built out{base, 0};
     std::string cond;

@@ -47,4 +47,13 @@ Built buildSelect(const host::String& base, const std::vector<Column>& columns, 
 // The operators a column type offers, as stored: text, date and time, number.
 const std::vector<const char*>& operatorsFor(const host::String& type);
 
+// Whether a typed value may stand for a column of `type`: a number (as the
+// statement writes it) for a numeric column, anything for a text column.
+// Blanks alone fit any type: they leave the row without a value.
+bool valueFits(const host::String& type, const host::String& text);
+
+// Which of the grid's operator columns serves a column type.
+enum class OperatorColumn { Text, DateTime, Number };
+OperatorColumn operatorColumnFor(const host::String& type);
+
 }  // namespace paydesk::query
