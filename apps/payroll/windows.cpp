@@ -3,6 +3,7 @@
 #include "apps/payroll/genapp.h"
 #include "host/ui/controltable.h"
 #include "host/ui/mdi.h"
+#include "host/ui/menu.h"
 #include "host/ui/messagebox.h"
 
 namespace payrollapp {
@@ -62,11 +63,13 @@ int32_t w_genapp_frame::create() {
     return 0;
 }
 
-int32_t w_tv_dw_link::create() {
-    setProperty("Title", Value(String("类款项维护")));
-    setProperty("MenuName", Value(String("m_tv_dw_link")));
-    dw_1->setDataObject("d_kml_cld");
-    idw_print = Value::object(dw_1);
+int32_t w_genapp_frame::open() {
+    // The menus offer backup and restore disabled; the full role may use them.
+    auto* a = app();
+    if (!a || a->gs_login.user_level.toUtf8() != "1") return 0;
+    if (ui::Menu* m = ui::shownMenu(*this))
+        for (const char* name : {"m_dd", "m_stbf", "m_sjhf"})
+            if (ui::Menu* item = m->item(name)) item->setProperty("Enabled", Value(true));
     return 0;
 }
 
@@ -101,11 +104,10 @@ HOST_REGISTER_CLASS(w_yh_login, "window", [](host::ClassBuilder<w_yh_login>& c) 
     c.control("cb_cancel").event("clicked", &w_yh_login::cb_cancel_clicked);
 });
 
-HOST_REGISTER_CLASS(w_genapp_frame, "window",
-                    [](host::ClassBuilder<w_genapp_frame>& c) { c.event("create", &w_genapp_frame::create); });
-
-HOST_REGISTER_CLASS(w_tv_dw_link, "w_monther",
-                    [](host::ClassBuilder<w_tv_dw_link>& c) { c.event("create", &w_tv_dw_link::create); });
+HOST_REGISTER_CLASS(w_genapp_frame, "window", [](host::ClassBuilder<w_genapp_frame>& c) {
+    c.event("create", &w_genapp_frame::create);
+    c.event("open", &w_genapp_frame::open);
+});
 
 #define PAYROLL_STANDIN(NAME)                                                                              \
     HOST_REGISTER_CLASS_AS(w_standin, NAME, "window", [](host::ClassBuilder<w_standin>& c) {               \
@@ -130,8 +132,6 @@ PAYROLL_STANDIN("w_dan_print");
 PAYROLL_STANDIN("w_fltj");
 PAYROLL_STANDIN("w_bzqk");
 PAYROLL_STANDIN("w_zzjz");
-PAYROLL_STANDIN("w_backup");
-PAYROLL_STANDIN("w_genapp_about");
 // clang-format on
 
 }  // namespace payrollapp

@@ -5,15 +5,16 @@
 //                    sys_login; a first login opens the frame, a later one
 //                    (the frame's 保护) only closes the window again.
 //   w_genapp_frame   the MDI frame, with the frame menu of the user's role.
-//   w_tv_dw_link     the maintenance sheet of the classes (kml), a w_monther
-//                    with the hierarchy menu m_tv_dw_link.
+//   w_tv_dw_link     the hierarchy sheet (w_tv_dw_link.h).
+//   w_backup         backup and restore of the database (w_backup.h).
+//   w_genapp_about   the about box (w_genapp_about.h).
 //   w_standin        every other window the menus name, showing its name.
 #include <cstdint>
 #include <memory>
 
 #include "host/ui/controls.h"
 #include "host/ui/window.h"
-#include "payroll/ancestor/w_monther.h"
+#include "apps/payroll/w_tv_dw_link.h"
 
 namespace payrollapp {
 
@@ -29,11 +30,7 @@ public:
 class w_genapp_frame : public host::ui::Window {
 public:
     int32_t create();
-};
-
-class w_tv_dw_link : public ancestor::w_monther {
-public:
-    int32_t create();
+    int32_t open();
 };
 
 // The person sheets show the person menus (w_gz_modify m_ry, w_grxx_search

@@ -121,7 +121,7 @@ TEST_F(PayrollProgram, EachRoleGetsItsMenu) {
     const RoleCase cases[] = {
         {"admin", "m_genapp_frame",
          with({"m_dfyhwh", "m_gkwh", "m_gzxmsc", "m_xtztsz", "m_lkxwh", "m_rygzxg", "m_ryxxcx", "m_plxg", "m_jisuan",
-               "m_scwj", "m_mygzcx", "m_gzb", "m_gztdy", "m_hzb", "m_grda", "m_fltj"})},
+               "m_scwj", "m_mygzcx", "m_gzb", "m_gztdy", "m_hzb", "m_grda", "m_fltj", "m_stbf", "m_sjhf"})},
         {"oper", "m_genapp_oprator",
          with({"m_rygzxg", "m_plxg", "m_jisuan", "m_scwj", "m_mygzcx", "m_myhzcx", "m_gzb"})},
         {"guest", "m_genapp_guest", with({"m_mygzcx", "m_gzb", "m_hzb"})},
