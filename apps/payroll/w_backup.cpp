@@ -37,7 +37,7 @@ fs::path nativePath(const String& file) {
     return host::win32::toNativePath(file);
 }
 
-String shown(const fs::path& p) {
+String spelled(const fs::path& p) {
     String w = host::win32::toWindowsPath(p);
     return w.empty() ? String(p.string()) : w;
 }
@@ -133,7 +133,7 @@ int32_t w_backup::open() {
     } else {
         st_what->setText("把工资数据库备份到一个文件。备份时可以继续工作,备份的是已经保存的数据。");
         const String day = host::StringOf(Value(host::Today()), String("yyyymmdd"));
-        sle_file->setText(shown(fs::current_path() / ("payroll_" + day.toUtf8() + ".db")));
+        sle_file->setText(spelled(fs::current_path() / ("payroll_" + day.toUtf8() + ".db")));
     }
     return 0;
 }
@@ -141,7 +141,7 @@ int32_t w_backup::open() {
 int32_t w_backup::cb_browse_clicked() {
     const bool restore = is_mode.toUtf8() == "restore";
     String path = sle_file->text(), file;
-    const String dir = shown(fs::current_path());
+    const String dir = spelled(fs::current_path());
     const int rc = restore ? ui::GetFileOpenName("选择备份文件", path, file, "db", kFilter, dir)
                            : ui::GetFileSaveName("备份到", path, file, "db", kFilter, dir);
     if (rc == 1) sle_file->setText(path);
@@ -203,7 +203,7 @@ int w_backup::wf_backup(const String& file) {
         ui::MessageBox("错误", String("备份失败:") + String(ec.message()), ui::Icon::StopSign);
         return -1;
     }
-    ui::MessageBox("提示", String("数据备份成功。\n") + shown(target), ui::Icon::Information);
+    ui::MessageBox("提示", String("数据备份成功。\n") + spelled(target), ui::Icon::Information);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "host/core/error.h"
 #include "host/dw/datastore.h"
 #include "host/dw/syntaxfromsql.h"
 #include "host/sql/transaction.h"
@@ -319,8 +320,14 @@ int32_t w_tv_dw_link::tv_1_selectionchanged(host::rt::Long, host::rt::Long newha
 }
 
 int32_t w_tv_dw_link::tv_1_clicked(host::rt::Long handle) {
-    // The tree has ticked or cleared the boxes; the salary rows follow them.
     if (mode_ != Mode::Salaries || handle.isNull() || handle.toLong() < 1) return 0;
+    // A click on a label chooses the item: its level is maintained again
+    // (another item's label has done so already as it became current).
+    if (!host::nonNull(tv_1).ib_stateclick) {
+        showLevel(handle.toLong());
+        return 0;
+    }
+    // The tree has ticked or cleared the boxes; the salary rows follow them.
     const std::vector<String> items = wf_chosenitems();
     if (!items.empty()) showSalaries(items);
     return 0;

@@ -37,6 +37,7 @@
 #include <QWidget>
 
 #include "host/qt/application.h"
+#include "host/qt/input.h"
 #include "host/qt/peers.h"
 #define SHEETS_TEST_QT 1
 #endif
@@ -256,6 +257,7 @@ TEST_F(PayrollSheets, TheTreeShowsTheHierarchyAndItsCurrentItemChoosesTheList) {
     EXPECT_EQ("01", dw.getItem(3, host::dw::ColumnRef("kml_id")).toString().toUtf8());
     ASSERT_EQ(1, dw.setItem(3, "kmk_id", Value(String("0103"))));
     ASSERT_EQ(1, dw.setItem(3, "kmkmc", Value(String("社会保障"))));
+    ASSERT_EQ(1, dw.setItem(3, "sortno", Value(int32_t{3})));
     driver_->answer(1);  // 要更新数据吗?
     ASSERT_TRUE(ui::pressShortcut(*sheet, ui::shortcut::Ctrl + 'S'));
     driver_->run();
@@ -443,7 +445,8 @@ TEST_F(PayrollSheets, RestoreRefusesWhatIsNoPayrollBackupAndKeepsTheDatabase) {
 }
 
 TEST_F(PayrollSheets, TheAboutBoxOpensOnItsOwnAndCloses) {
-    ASSERT_TRUE(ui::pressShortcut(*frame_, ui::shortcut::Alt + 'A'));
+    // 关于 of the help menu (its Alt+A goes to 个人档案打印, the first item with it).
+    ASSERT_TRUE(ui::chooseMenuItem(*ui::shownMenu(*frame_)->item("m_aboutquickapp")));
     driver_->run();
     auto* about = dynamic_cast<payrollapp::w_genapp_about*>(driver_->window("w_genapp_about"));
     ASSERT_NE(about, nullptr);
@@ -488,8 +491,8 @@ TEST_F(PayrollSheets, TheHierarchyAndBackupSheetsOnTheScreen) {
     top->resize(1100, 700);
     top->show();
     host::qt::pumpHost();
-    clickItem(*sheet, "一般行政管理", true);
     clickItem(*sheet, "财政拨款", false);
+    clickItem(*sheet, "一般行政管理", true);
     host::qt::pumpHost();
     auto& tv = *sheet->tv_1;
     QWidget* tree = host::qt::peerWidget(tv);
