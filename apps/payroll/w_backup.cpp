@@ -128,8 +128,7 @@ int32_t w_backup::open() {
     setProperty("Title", Value(String(restore ? "数据恢复" : "数据备份")));
     cb_ok->setText(restore ? "恢复" : "备份");
     if (restore) {
-        st_what->setText(
-            "用备份文件替换当前的工资数据库。恢复前请关闭其他窗口;当前数据中在备份之后所做的修改将丢失。");
+        st_what->setText("用备份文件替换当前的工资数据库。恢复前请关闭其他窗口;当前数据中在备份之后所做的修改将丢失。");
     } else {
         st_what->setText("把工资数据库备份到一个文件。备份时可以继续工作,备份的是已经保存的数据。");
         const String day = host::StringOf(Value(host::Today()), String("yyyymmdd"));

@@ -22,7 +22,7 @@ namespace {
 constexpr int16_t kBoxOff = 1;
 // Tree levels: the top item, classes, sections, budget items.
 constexpr int32_t kTop = 1, kClass = 2, kSection = 3, kItem = 4;
-constexpr int32_t kTreeWidth = 700, kMargin = 30;
+constexpr int32_t kTreeWidth = 900, kMargin = 30;
 
 // A text as an SQL literal: the payroll tables' own codes, quoted so that
 // no code can change the statement.
@@ -57,7 +57,8 @@ String salarySelect(const std::vector<String>& items) {
     std::vector<String> units;
     for (const String& item : items) {
         const Value id(item);
-        for (const Node& u : fetchNodes("tv_units", "SELECT dw_id, dwmc FROM dwb WHERE kmx_id = :id ORDER BY sortno, dw_id", &id))
+        for (const Node& u :
+             fetchNodes("tv_units", "SELECT dw_id, dwmc FROM dwb WHERE kmx_id = :id ORDER BY sortno, dw_id", &id))
             units.push_back(u.code);
     }
     std::string in;
@@ -92,7 +93,8 @@ void dressSalaries(host::dw::DataWindow& dw) {
     }
     // "is" flag columns of the deduction items are set by the calculation.
     for (const auto& c : dw.columns())
-        if (c.name.size() > 2 && c.name.compare(0, 2, "is") == 0 && c.name != "isgive") mod += c.name + ".TabSequence=0 ";
+        if (c.name.size() > 2 && c.name.compare(0, 2, "is") == 0 && c.name != "isgive")
+            mod += c.name + ".TabSequence=0 ";
     if (!mod.empty()) dw.modify(String::fromBytes(mod));
 }
 }  // namespace
@@ -124,8 +126,8 @@ void w_tv_dw_link::wf_filltree() {
         const int32_t hl = add(top_, l.label, l.code);
         if (keepLevel == kClass && keepCode == l.code) keep = hl;
         const Value lid(l.code);
-        for (const Node& k : fetchNodes("tv_kmk", "SELECT kmk_id, kmkmc FROM kmk WHERE kml_id = :id ORDER BY sortno, kmk_id",
-                                        &lid)) {
+        for (const Node& k :
+             fetchNodes("tv_kmk", "SELECT kmk_id, kmkmc FROM kmk WHERE kml_id = :id ORDER BY sortno, kmk_id", &lid)) {
             const int32_t hk = add(hl, k.label, k.code);
             if (keepLevel == kSection && keepCode == k.code) keep = hk;
             const Value kid(k.code);
@@ -337,7 +339,7 @@ int32_t w_tv_dw_link::tv_1_clicked(host::rt::Long handle) {
 HOST_REGISTER_CLASS(w_tv_dw_link, "w_monther", [](host::ClassBuilder<w_tv_dw_link>& c) {
     using W = w_tv_dw_link;
     ui::controlTable(c,
-        {{"Title", "类款项维护"}, {"MenuName", "m_tv_dw_link"}, {"Width", 3200}, {"Height", 1600}},
+        {{"Title", "类款项维护"}, {"MenuName", "m_tv_dw_link"}, {"Width", 3600}, {"Height", 1800}},
         {
             {&W::tv_1, "u_tv", "tv_1", kMargin, kMargin, kTreeWidth, 1380, 5},
         });

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "apps/payroll/w_tv_dw_link.h"
 #include "host/ui/controls.h"
 #include "host/ui/window.h"
-#include "apps/payroll/w_tv_dw_link.h"
 
 namespace payrollapp {
 

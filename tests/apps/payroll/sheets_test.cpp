@@ -189,7 +189,8 @@ protected:
     }
     static std::vector<std::string> column(host::dw::DataWindow& dw, const char* col) {
         std::vector<std::string> out;
-        for (long r = 1; r <= dw.rowCount(); ++r) out.push_back(dw.getItem(r, host::dw::ColumnRef(col)).toString().toUtf8());
+        for (long r = 1; r <= dw.rowCount(); ++r)
+            out.push_back(dw.getItem(r, host::dw::ColumnRef(col)).toString().toUtf8());
         return out;
     }
     payrollapp::w_backup* openBackup(const char* item) {
@@ -217,8 +218,8 @@ TEST_F(PayrollSheets, TheTreeShowsTheHierarchyAndItsCurrentItemChoosesTheList) {
     ASSERT_NE(sheet, nullptr);
     auto& tv = *sheet->tv_1;
     auto& dw = *sheet->dw_1;
-    EXPECT_EQ((std::vector<std::string>{"全部类款项", "  财政拨款", "    行政运行", "      一般行政管理", "      机关服务",
-                                        "    事业运行", "      文化事业"}),
+    EXPECT_EQ((std::vector<std::string>{"全部类款项", "  财政拨款", "    行政运行", "      一般行政管理",
+                                        "      机关服务", "    事业运行", "      文化事业"}),
               lines(tv));
     // Every item carries an unticked box; the top item is current and the list shows the classes.
     EXPECT_EQ(sheet->topItem(), tv.currentItem());
@@ -261,7 +262,8 @@ TEST_F(PayrollSheets, TheTreeShowsTheHierarchyAndItsCurrentItemChoosesTheList) {
     driver_->answer(1);  // 要更新数据吗?
     ASSERT_TRUE(ui::pressShortcut(*sheet, ui::shortcut::Ctrl + 'S'));
     driver_->run();
-    EXPECT_EQ("社会保障", scalar(work_ / "payroll.db", "SELECT kmkmc FROM kmk WHERE kmk_id = '0103' AND kml_id = '01'"));
+    EXPECT_EQ("社会保障",
+              scalar(work_ / "payroll.db", "SELECT kmkmc FROM kmk WHERE kmk_id = '0103' AND kml_id = '01'"));
     EXPECT_EQ("    社会保障", lines(tv).back());
     EXPECT_EQ(find(tv, "财政拨款"), tv.currentItem());
     EXPECT_EQ("d_kmk_cld", dw.dataObject());
@@ -294,8 +296,8 @@ TEST_F(PayrollSheets, TickedItemsGiveTheSalaryRowsToEditAndToPrint) {
     EXPECT_EQ("0", dw.describe("ry_id.TabSequence").toUtf8());
     // Ticking a section hands the tick down; the list follows the boxes.
     clickItem(*sheet, "事业运行", true);
-    EXPECT_EQ((std::vector<std::string>{"全部类款项", "  财政拨款", "    行政运行", "      一般行政管理 [x]", "      机关服务",
-                                        "    事业运行 [x]", "      文化事业 [x]"}),
+    EXPECT_EQ((std::vector<std::string>{"全部类款项", "  财政拨款", "    行政运行", "      一般行政管理 [x]",
+                                        "      机关服务", "    事业运行 [x]", "      文化事业 [x]"}),
               lines(tv));
     EXPECT_EQ(6, dw.rowCount());
     // An amount edited and saved is committed.
@@ -303,7 +305,8 @@ TEST_F(PayrollSheets, TickedItemsGiveTheSalaryRowsToEditAndToPrint) {
     driver_->answer(1);
     ASSERT_TRUE(ui::pressShortcut(*sheet, ui::shortcut::Ctrl + 'S'));
     driver_->run();
-    EXPECT_EQ("3100", scalar(work_ / "payroll.db", "SELECT CAST(jbgz AS INTEGER) FROM gzb WHERE ry_id = '010101010001'"));
+    EXPECT_EQ("3100",
+              scalar(work_ / "payroll.db", "SELECT CAST(jbgz AS INTEGER) FROM gzb WHERE ry_id = '010101010001'"));
 
     // 打印工资表 (Ctrl+P) prints the ticked items' rows after the menu has returned.
     auto printed = std::make_shared<Printed>();
@@ -354,12 +357,13 @@ TEST_F(PayrollSheets, BackupThenRestoreBringsBackTheDataOfTheBackup) {
     ASSERT_EQ(0, sqlca.rollback());
     // Another reader: Python's sqlite3 module.
     int status = 0;
-    const std::string out = run("python3 -c \"import sqlite3,sys; c=sqlite3.connect('file:'+sys.argv[1]+'?mode=ro', uri=True); "
-                                "print(c.execute('PRAGMA integrity_check').fetchone()[0], "
-                                "c.execute('SELECT kmlmc FROM kml').fetchall(), "
-                                "c.execute('SELECT count(*) FROM gzb').fetchone()[0])\" '" +
-                                    backup.string() + "'",
-                                &status);
+    const std::string out =
+        run("python3 -c \"import sqlite3,sys; c=sqlite3.connect('file:'+sys.argv[1]+'?mode=ro', uri=True); "
+            "print(c.execute('PRAGMA integrity_check').fetchone()[0], "
+            "c.execute('SELECT kmlmc FROM kml').fetchall(), "
+            "c.execute('SELECT count(*) FROM gzb').fetchone()[0])\" '" +
+                backup.string() + "'",
+            &status);
     EXPECT_EQ(0, status) << out;
     EXPECT_EQ("ok [('财政拨款',)] 6\n", out);
     // An existing file is replaced only when the person says so.
@@ -369,6 +373,18 @@ TEST_F(PayrollSheets, BackupThenRestoreBringsBackTheDataOfTheBackup) {
     // Never onto the working database itself.
     backupOrRestore(*w, db);
     EXPECT_EQ("错误|不能备份到正在使用的工资数据库本身,请换一个文件名。", driver_->boxTexts().back());
+    // The file dialog gives the name; a name is only ever a file's name.
+    const fs::path odd = dir_ / "b; touch pwned $(id) `id`.db";
+    driver_->answerFile({1, String(odd.string()), String(odd.filename().string())});
+    driver_->click(*w->cb_browse);
+    driver_->run();
+    ASSERT_EQ(odd.string(), w->sle_file->text().toUtf8());
+    EXPECT_TRUE(driver_->dialogs().fileRequests.back().save);
+    driver_->click(*w->cb_ok);
+    driver_->run();
+    EXPECT_EQ("财政拨款", scalar(odd, "SELECT kmlmc FROM kml"));
+    EXPECT_FALSE(fs::exists(work_ / "pwned"));
+    EXPECT_FALSE(fs::exists(dir_ / "pwned"));
     driver_->click(*w->cb_close);
     driver_->run();
 
@@ -434,10 +450,12 @@ TEST_F(PayrollSheets, RestoreRefusesWhatIsNoPayrollBackupAndKeepsTheDatabase) {
     }
     // With another sheet open, even a good backup waits until it is closed.
     const fs::path good = dir_ / "good.db";
-    ASSERT_EQ(0, std::system(("python3 -c \"import sqlite3,sys; s=sqlite3.connect(sys.argv[1]); d=sqlite3.connect(sys.argv[2]); "
-                              "s.backup(d); d.close()\" '" +
-                              db.string() + "' '" + good.string() + "'")
-                                 .c_str()));
+    ASSERT_EQ(
+        0,
+        std::system(("python3 -c \"import sqlite3,sys; s=sqlite3.connect(sys.argv[1]); d=sqlite3.connect(sys.argv[2]); "
+                     "s.backup(d); d.close()\" '" +
+                     db.string() + "' '" + good.string() + "'")
+                        .c_str()));
     ASSERT_NE(openHierarchy(), nullptr);
     backupOrRestore(*r, good);
     EXPECT_EQ("提示|请先关闭其他窗口,再恢复数据。", driver_->boxTexts().back());
@@ -520,12 +538,15 @@ TEST_F(PayrollSheets, TheHierarchyAndBackupSheetsOnTheScreen) {
     EXPECT_GT(darkPixels(list->grab().toImage(), list->rect()), 50);
     top->grab().toImage().save(QStringLiteral(PROJECT_BINARY_DIR "/payroll-tree.png"));
 
-    // The backup sheet.
+    // The backup sheet, alone in the frame.
+    host::qt::dropAllPeers();
     ui::Close(*sheet);
     driver_->run();
     auto* w = openBackup("m_stbf");
     ASSERT_NE(w, nullptr);
-    host::qt::syncPeers();
+    top = host::qt::makePeers(*frame_);
+    top->resize(1100, 700);
+    top->show();
     host::qt::pumpHost();
     QWidget* edit = host::qt::peerWidget(*w->sle_file);
     ASSERT_NE(edit, nullptr);
