@@ -265,13 +265,27 @@ int32_t w_tv_dw_link::resize_event(host::rt::UInt, host::rt::Integer newwidth, h
 }
 
 int32_t w_tv_dw_link::ue_append() {
+    // A salary row belongs to a person: the list of salaries takes amounts only.
+    if (mode_ == Mode::Salaries) {
+        ui::MessageBox("提示", "工资表中只能修改金额,不能增加或删除人员。", ui::Icon::Information);
+        return 0;
+    }
+    callSuperEvent("w_tv_dw_link", "ue_append");
     // The ancestor has appended the row and made it current.
     auto& dw = host::nonNull(dw_1);
     const long row = dw.getRow();
     if (row < 1) return 0;
-    if (mode_ == Mode::Sections) dw.setItem(row, host::dw::ColumnRef(std::string("kml_id")), Value(parent_));
-    if (mode_ == Mode::Items) dw.setItem(row, host::dw::ColumnRef(std::string("kmk_id")), Value(parent_));
+    if (mode_ == Mode::Sections) dw.setItem(row, host::dw::ColumnRef("kml_id"), Value(parent_));
+    if (mode_ == Mode::Items) dw.setItem(row, host::dw::ColumnRef("kmk_id"), Value(parent_));
     return 0;
+}
+
+int32_t w_tv_dw_link::ue_delete() {
+    if (mode_ == Mode::Salaries) {
+        ui::MessageBox("提示", "工资表中只能修改金额,不能增加或删除人员。", ui::Icon::Information);
+        return 0;
+    }
+    return callSuperEvent("w_tv_dw_link", "ue_delete").toLong();
 }
 
 int32_t w_tv_dw_link::ue_save() {
@@ -346,7 +360,8 @@ HOST_REGISTER_CLASS(w_tv_dw_link, "w_monther", [](host::ClassBuilder<w_tv_dw_lin
     // clang-format on
     c.event("open", &W::open);
     c.event("resize", &W::resize_event);
-    c.event("ue_append", &W::ue_append);
+    c.event("ue_append", &W::ue_append).overrides();
+    c.event("ue_delete", &W::ue_delete).overrides();
     c.event("ue_save", &W::ue_save);
     c.event("ue_showinput", &W::ue_showinput);
     c.event("ue_print", &W::ue_print);

@@ -14,7 +14,8 @@
 // whose persons the salary commands work on: 编辑人员工资 (ue_showinput)
 // shows their salary rows in the list for editing, and while it does, a
 // change of the boxes shows the new choice; 打印工资表 (ue_print) prints
-// them through the DataWindow's print. With no box ticked the commands
+// them through the DataWindow's print; the salary list takes amounts only,
+// no new or deleted rows. With no box ticked the commands
 // take the current item's branch. Before the list shows something else,
 // unsaved changes are offered for saving; after a save the tree is read
 // again.
@@ -39,6 +40,7 @@ public:
     int32_t open();
     int32_t resize_event(host::rt::UInt sizetype, host::rt::Integer newwidth, host::rt::Integer newheight);
     int32_t ue_append();
+    int32_t ue_delete();
     int32_t ue_save();
     int32_t ue_showinput();
     int32_t ue_print();

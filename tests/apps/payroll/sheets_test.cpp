@@ -300,6 +300,14 @@ TEST_F(PayrollSheets, TickedItemsGiveTheSalaryRowsToEditAndToPrint) {
                                         "      机关服务", "    事业运行 [x]", "      文化事业 [x]"}),
               lines(tv));
     EXPECT_EQ(6, dw.rowCount());
+    // Persons are not added or deleted here.
+    for (int key : {ui::shortcut::Ctrl + 'N', ui::shortcut::Ctrl + ui::key::Delete}) {
+        ASSERT_TRUE(ui::pressShortcut(*sheet, key));
+        driver_->run();
+        EXPECT_EQ("提示|工资表中只能修改金额,不能增加或删除人员。", driver_->boxTexts().back());
+        EXPECT_EQ(6, dw.rowCount());
+        EXPECT_EQ(0, dw.deletedCount());
+    }
     // An amount edited and saved is committed.
     ASSERT_EQ(1, dw.setItem(1, "jbgz", Value(host::Decimal::parse("3100.00").value())));
     driver_->answer(1);
