@@ -86,9 +86,18 @@ void dressSalaries(host::dw::DataWindow& dw) {
     for (const Node& xm : fetchNodes("tv_items", "SELECT xm_code, xmmc FROM gzxm ORDER BY xssx, xm_code", nullptr)) {
         const std::string col = xm.code.bytes();
         if (dw.columnNumber(host::dw::ColumnRef(col)) == 0) continue;
+        // A quote or tilde would end or escape the Modify text; a trail byte
+        // of a double-byte character is no such sign.
+        const std::string& name = xm.label.bytes();
         std::string head;
-        for (char c : xm.label.bytes())
-            if (c != '"' && c != '~') head += c;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto b = static_cast<unsigned char>(name[i]);
+            if (b >= 0x81 && i + 1 < name.size()) {
+                head += name.substr(i++, 2);
+            } else if (b != '"' && b != '~') {
+                head += name[i];
+            }
+        }
         mod += col + "_t.Text=\"" + head + "\" ";
     }
     // "is" flag columns of the deduction items are set by the calculation.
