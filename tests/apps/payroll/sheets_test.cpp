@@ -464,10 +464,36 @@ TEST_F(PayrollSheets, RestoreRefusesWhatIsNoPayrollBackupAndKeepsTheDatabase) {
                      "s.backup(d); d.close()\" '" +
                      db.string() + "' '" + good.string() + "'")
                         .c_str()));
-    ASSERT_NE(openHierarchy(), nullptr);
+    ASSERT_EQ("1", scalar(good, "SELECT count(*) FROM kml"));
+    {
+        sqlite3* d = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(good.c_str(), &d));
+        ASSERT_EQ(SQLITE_OK,
+                  sqlite3_exec(d, "INSERT INTO kml (kml_id, kmlmc) VALUES ('08', 'x')", nullptr, nullptr, nullptr));
+        sqlite3_close(d);
+    }
+    auto* hierarchy = openHierarchy();
+    ASSERT_NE(hierarchy, nullptr);
     backupOrRestore(*r, good);
     EXPECT_EQ("提示|请先关闭其他窗口,再恢复数据。", driver_->boxTexts().back());
     EXPECT_EQ(before, slurp(db));
+    ui::Close(*hierarchy);
+    driver_->run();
+
+    // The working database cannot be moved aside: after the question the
+    // restore fails, and sqlca is back on the database as it was.
+    const fs::path blocker = work_ / (".payroll.db.old-" + std::to_string(::getpid()));
+    fs::create_directories(blocker / "busy");
+    driver_->answer(1);
+    backupOrRestore(*r, good);
+    EXPECT_EQ(0u, driver_->boxTexts().back().find("错误|恢复失败,原来的数据没有改变:")) << driver_->boxTexts().back();
+    EXPECT_EQ(before, slurp(db));
+    ASSERT_TRUE(host::sql::sqlca().isConnected());
+    Value n;
+    ASSERT_EQ(0, host::sql::sqlca().selectInto("SELECT count(*) FROM kml", {}, {&n}));
+    EXPECT_EQ(1, n.toLong());
+    EXPECT_FALSE(fs::exists(work_ / (".payroll.db.restore-" + std::to_string(::getpid()))));
+    fs::remove_all(blocker);
 }
 
 TEST_F(PayrollSheets, TheAboutBoxOpensOnItsOwnAndCloses) {
