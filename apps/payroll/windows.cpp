@@ -19,9 +19,7 @@ const ui::Font kSong{"宋体", -10};
 ui::Properties standinProperties(std::string_view name) {
     ui::Properties p{{"Width", 2000},  {"Height", 1200}, {"TitleBar", true}, {"ControlMenu", true},
                      {"MinBox", true}, {"MaxBox", true}, {"Resizable", true}};
-    const char* menu = name == "w_gz_modify"     ? "m_ry"
-                       : name == "w_grxx_search" ? "m_ry_modi"
-                                                 : nullptr;
+    const char* menu = name == "w_gz_modify" ? "m_ry" : name == "w_grxx_search" ? "m_ry_modi" : nullptr;
     if (menu) p.emplace_back("MenuName", Value(String(menu)));
     return p;
 }
