@@ -40,8 +40,7 @@ int32_t w_init_database::cb_generate_clicked() {
     }
     if (gen) gen->triggerEvent("destroy");
     if (!failed.empty())
-        ui::MessageBox(String("错误"),
-                       String(failed + "的格式未能生成, 原格式未变, 请检查模板文件夹和工资项目!"),
+        ui::MessageBox(String("错误"), String(failed + "的格式未能生成, 原格式未变, 请检查模板文件夹和工资项目!"),
                        ui::Icon::StopSign);
     return 0;
 }
@@ -78,6 +77,10 @@ HOST_REGISTER_CLASS(w_init_database, "window", [](host::ClassBuilder<w_init_data
     c.control("cb_generate").event("clicked", &w_init_database::cb_generate_clicked);
     c.control("cb_close").event("clicked", &w_init_database::cb_close_clicked);
 });
+// The full menu's 工资项目生成 opens it under the name of the server-database
+// variant; with one database kind the two are the same sheet.
+HOST_REGISTER_CLASS_AS(w_init_database, "w_init_database_msql7", "w_init_database",
+                       [](host::ClassBuilder<w_init_database>&) {});
 // clang-format on
 
 }  // namespace payrollapp

@@ -4,6 +4,7 @@
 // input form, the summary and the pay slips, each into its template folder.
 // Each line shows how its layout came out; a layout that could not be
 // generated keeps its previous file, and the sheet names it in a message.
+// The same sheet answers to w_init_database_msql7, the name the full menu opens.
 #include <cstdint>
 #include <memory>
 

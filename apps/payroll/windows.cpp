@@ -117,7 +117,6 @@ HOST_REGISTER_CLASS(w_genapp_frame, "window", [](host::ClassBuilder<w_genapp_fra
     })
 PAYROLL_STANDIN("w_dfyh");
 PAYROLL_STANDIN("w_gk");
-PAYROLL_STANDIN("w_init_database_msql7");
 PAYROLL_STANDIN("w_sys_set");
 PAYROLL_STANDIN("w_quick_select");
 PAYROLL_STANDIN("w_gz_modify");

@@ -19,6 +19,7 @@
 #include "apps/payroll/w_report_sheet.h"
 #include "host/dw/datastore.h"
 #include "host/qt/application.h"
+#include "host/qt/input.h"
 #include "host/qt/peers.h"
 #include "host/sql/transaction.h"
 #include "host/testing/driver.h"
@@ -50,6 +51,11 @@ std::string slurp(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Without a layout the engine's own box about the empty source comes first.
+std::string lastBox(const std::vector<std::string>& boxes) {
+    return boxes.empty() ? "" : boxes.back();
 }
 
 const char* const kFolders[] = {"DYNTAX", "DYNDW", "DYNREP2", "DYNBAR"};
@@ -135,10 +141,12 @@ const char* const kPrintItems[] = {"m_gzb", "m_gztdy", "m_hzb"};
 const std::vector<std::string> kAllDone(4, "已生成");
 
 TEST_F(InitDatabase, GeneratingTheLayoutsLetsThePrintingSheetsPreview) {
-    for (const char* item : kPrintItems) EXPECT_EQ(std::vector<std::string>{kNotReady}, previewBoxes(item)) << item;
+    for (const char* item : kPrintItems) EXPECT_EQ(kNotReady, lastBox(previewBoxes(item))) << item;
 
     auto* w = openInit();
     ASSERT_NE(nullptr, w);
+    // The full menu opens it under the name of the server-database variant.
+    EXPECT_EQ("w_init_database_msql7", std::string(w->className()));
     EXPECT_EQ("工资项目生成", w->title().toUtf8());
     EXPECT_EQ(std::vector<std::string>(4, ""), results(*w));
     clearBoxes();
@@ -149,14 +157,22 @@ TEST_F(InitDatabase, GeneratingTheLayoutsLetsThePrintingSheetsPreview) {
     for (const char* f : kFolders) {
         host::dw::DataStore ds;
         String error;
-        EXPECT_EQ(1, ds.create(String::fromBytes(slurp(work_ / f / "datawin.dws")), error)) << f << ": "
-                                                                                             << error.toUtf8();
+        EXPECT_EQ(1, ds.create(String::fromBytes(slurp(work_ / f / "datawin.dws")), error))
+            << f << ": " << error.toUtf8();
     }
     driver_->click(*w->cb_close);
     driver_->run();
     EXPECT_TRUE(ui::sheetsOf(*frame_).empty());
 
     for (const char* item : kPrintItems) EXPECT_TRUE(previewBoxes(item).empty()) << item;
+
+    // The other menus' name is the same sheet.
+    ASSERT_EQ(1, ui::OpenSheet("w_init_database", *frame_, 0, 2));
+    w = dynamic_cast<payrollapp::w_init_database*>(ui::GetActiveSheet(*frame_));
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ("w_init_database", std::string(w->className()));
+    generate(*w);
+    EXPECT_EQ(kAllDone, results(*w));
 }
 
 // A layout that fails is named; the others are written, and a layout that
@@ -176,7 +192,7 @@ TEST_F(InitDatabase, AFailedLayoutIsNamedAndTheOthersAreWritten) {
     driver_->click(*w->cb_close);
     driver_->run();
     EXPECT_TRUE(previewBoxes("m_gzb").empty());
-    EXPECT_EQ(std::vector<std::string>{kNotReady}, previewBoxes("m_gztdy"));
+    EXPECT_EQ(kNotReady, lastBox(previewBoxes("m_gztdy")));
 
     // The salary items unreadable: every layout fails and keeps its file.
     w = openInit();
