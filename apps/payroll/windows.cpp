@@ -122,7 +122,6 @@ PAYROLL_STANDIN("w_quick_select");
 PAYROLL_STANDIN("w_gz_modify");
 PAYROLL_STANDIN("w_grxx_search");
 PAYROLL_STANDIN("w_plxg");
-PAYROLL_STANDIN("w_jisuan");
 PAYROLL_STANDIN("w_export_corvane");
 PAYROLL_STANDIN("w_dan_print");
 PAYROLL_STANDIN("w_fltj");

@@ -263,6 +263,7 @@ TEST_F(PayrollProgram, OtherSheetsStandInUnderTheirNames) {
 
 #ifdef PAYROLL_TEST_QT
 QApplication& qtApp() {
+    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
     static int argc = 1;
     static char name[] = "test_apps_payroll";
     static char* argv[] = {name, nullptr};
@@ -283,7 +284,7 @@ TEST_F(PayrollProgram, TheFrameOnTheScreen) {
     top->show();
     host::qt::pumpHost();
 
-    // The active stand-in has no menu: the frame shows its own, seven titles.
+    // The active sheet has no menu: the frame shows its own, seven titles.
     auto* bar = top->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     QStringList titles;
@@ -297,11 +298,11 @@ TEST_F(PayrollProgram, TheFrameOnTheScreen) {
     EXPECT_EQ(pictures.size(), 19);
     EXPECT_EQ(pictures.front(), QStringLiteral("Library!"));
     EXPECT_EQ(pictures.back(), QStringLiteral("Exit!"));
-    // Both sheets in the client area, the stand-in in front.
+    // Both sheets in the client area, the calculation sheet in front.
     QStringList sheets;
     for (auto* sub : top->findChildren<QMdiSubWindow*>()) sheets << sub->windowTitle();
     sheets.sort();
-    EXPECT_EQ(sheets, (QStringList{"w_jisuan", "类款项维护"}));
+    EXPECT_EQ(sheets, (QStringList{"工资计算", "类款项维护"}));
     QImage img = top->grab().toImage();
     EXPECT_FALSE(img.isNull());
     img.save(QStringLiteral(PROJECT_BINARY_DIR "/payroll-frame.png"));
