@@ -243,6 +243,20 @@ void w_jisuan::wf_refresh() {
         for (char c : n) quoted += (c == '\'' || c == '~') ? std::string("~") + c : std::string(1, c);
         modify += String::fromBytes(" gzb_" + code + "_t.text='" + quoted + "(" + code + ")'");
     }
+    // Side by side: the codes of twelve digits in full, the names, then
+    // the money with its two places.
+    std::vector<std::pair<std::string, int>> placed = {{"gzb_ry_id", 420}, {"ryb_ryxm", 360}};
+    for (const auto& item : items) placed.emplace_back("gzb_" + item.first, 430);
+    placed.emplace_back("gzb_hj", 430);
+    placed.emplace_back("gzb_sfje", 430);
+    int x = 9;
+    for (const auto& [column, width] : placed) {
+        const std::string at = "x=" + std::to_string(x) + " ", wide = "width=" + std::to_string(width);
+        modify += String::fromBytes(" " + column + "." + at + column + "." + wide + " " + column + "_t." + at +
+                                    column + "_t." + wide);
+        if (width == 430) modify += String::fromBytes(" " + column + ".format='0.00'");
+        x += width + 9;
+    }
     dw_gzb->modify(modify);
     dw_gzb->modify("DataWindow.ReadOnly=yes");
     dw_gzb->setTransObject(sqlca());

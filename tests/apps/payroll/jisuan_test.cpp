@@ -447,11 +447,13 @@ TEST_F(JisuanSheet, TheSheetOnTheScreen) {
     const QImage g = grid->grab().toImage();
     ASSERT_FALSE(g.isNull());
     const QRgb bg = g.pixel(g.width() - 3, g.height() - 3);
-    const int header = static_cast<int>(host::yUnitsToPixels(76)), band = static_cast<int>(host::yUnitsToPixels(76));
+    const int header = static_cast<int>(host::yUnitsToPixels(76)), band = static_cast<int>(host::yUnitsToPixels(84));
     for (int row = 0; row < 6; ++row) {
         const QRect r(2, header + row * band + 2, std::min(g.width(), 500) - 4, band - 4);
         EXPECT_GT(differing(g, r, bg), 20) << "row " << row + 1;
     }
+    // and nothing below the last.
+    EXPECT_EQ(0, differing(g, QRect(2, header + 6 * band + 4, std::min(g.width(), 500) - 4, band - 6), bg));
     const QImage img = top->grab().toImage();
     ASSERT_FALSE(img.isNull());
     img.save(QStringLiteral(PROJECT_BINARY_DIR "/payroll-jisuan.png"));
