@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "host/core/datetime.h"
@@ -13,6 +14,7 @@
 #include "host/ui/controltable.h"
 #include "host/ui/messagebox.h"
 #include "host/win32/atomicfile.h"
+#include "host/win32/paths.h"
 #include "host/win32/profile.h"
 #include "payroll/calc/formulas.h"
 #include "payroll/calc/uo_ext.h"
@@ -122,6 +124,24 @@ bool copyToOld(const String& location, const std::string& table, String& why) {
         return false;
     }
     return true;
+}
+
+// The names of the files in a folder.
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        out.insert(it->path().filename().string());
+    return out;
+}
+
+// A close that did not roll over takes back the files it added to "old",
+// so that the month is not taken for closed (its archive, its saved
+// layouts) and a later close saves the layouts afresh.
+void removeAdded(const fs::path& folder, const std::set<std::string>& before) {
+    std::error_code ec;
+    for (const auto& name : namesIn(folder))
+        if (!before.count(name)) fs::remove(folder / name, ec);
 }
 
 // Line breaks as the formula file keeps them: CR LF.
@@ -252,8 +272,8 @@ void w_jisuan::wf_refresh() {
     int x = 9;
     for (const auto& [column, width] : placed) {
         const std::string at = "x=" + std::to_string(x) + " ", wide = "width=" + std::to_string(width);
-        modify += String::fromBytes(" " + column + "." + at + column + "." + wide + " " + column + "_t." + at +
-                                    column + "_t." + wide);
+        modify += String::fromBytes(" " + column + "." + at + column + "." + wide + " " + column + "_t." + at + column +
+                                    "_t." + wide);
         if (width == 430) modify += String::fromBytes(" " + column + ".format='0.00'");
         x += width + 9;
     }
@@ -358,17 +378,21 @@ int32_t w_jisuan::cb_close_clicked() {
             ui::Icon::Question, ui::Buttons::YesNo, 2) != 1)
         return 0;
 
+    const String location = dynamic_cast<paydesk::uo_ext&>(*iuo_ext).is_location;
+    const fs::path old = host::win32::toNativePath(location + "old");
+    const std::set<std::string> before = namesIn(old);
     for (const char* table : {"gzb", "dwb", "ryb"}) {
         Args a{Value(String(table)), Value(String("kvq")), Value(y), Value(m)};
         if (iuo_ext->call("of_backup", a).toLong() != 1) {
+            removeAdded(old, before);
             box("错误", String("表 ") + table + " 未能存档, 月末结转没有进行!", ui::Icon::StopSign);
             return 0;
         }
     }
-    const String location = dynamic_cast<paydesk::uo_ext&>(*iuo_ext).is_location;
     for (const char* table : {"kml", "kmk", "kmx"}) {
         String why;
         if (!copyToOld(location, table, why)) {
+            removeAdded(old, before);
             box("错误", String("表 ") + table + " 未能复制到 old 中, 月末结转没有进行!\n" + why, ui::Icon::StopSign);
             return 0;
         }
@@ -379,6 +403,7 @@ int32_t w_jisuan::cb_close_clicked() {
     }
     Args a{Value(ny), Value(nm), Value(y), Value(m)};
     const bool ok = iuo_ext->call("of_nextmonth", a).toLong() == 1;
+    if (!ok) removeAdded(old, before);
     wf_refresh();
     if (ok)
         box("提示", monthText(year, month) + " 的工资已结转, 当前发放年月为 " + monthText(nextYear, nextMonth) + "!");

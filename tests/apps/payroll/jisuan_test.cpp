@@ -367,14 +367,25 @@ TEST_F(JisuanSheet, ACloseThatFailsInTheDatabaseLeavesItWhole) {
     EXPECT_EQ("2002/03\n", iniMonth());
     EXPECT_EQ("当前发放年月: 2002年03月", host::testing::Driver::text(*sheet->st_month));
     outside("begin immediate; rollback;");
+    // Nor is the month taken for closed: what the close added to "old" is gone again.
+    EXPECT_TRUE(fs::is_empty(work_ / "old"));
 
-    // Once the database lets it, the close goes through.
+    // Once the database lets it, the close goes through, and saves the
+    // layouts generated since.
     outside("drop trigger refuse_month");
+    auto gen = host::ClassRegistry::instance().create("uo_calculate");
+    ASSERT_TRUE(gen);
+    gen->triggerEvent("create");
+    ASSERT_EQ(1, gen->call("init_print_format").toLong());
+    ASSERT_EQ(1, gen->call("init_repall").toLong());
+    gen->triggerEvent("destroy");
+    shown();
     driver_->answer(1);
     click(*sheet->cb_close);
-    boxes = shown();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ("提示|2002年03月 的工资已结转, 当前发放年月为 2002年04月!", boxes.back());
+    EXPECT_EQ((std::vector<std::string>{"提示|要结束 2002年03月 的工资, 转入 2002年04月 吗?",
+                                        "提示|2002年03月 的工资已结转, 当前发放年月为 2002年04月!"}),
+              shown());
+    EXPECT_EQ(readFile(work_ / "DYNTAX" / "datawin.dws"), readFile(work_ / "old" / "g200203.dws"));
     EXPECT_EQ("2002/04\n", iniMonth());
 }
 
