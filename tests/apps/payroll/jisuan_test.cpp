@@ -389,6 +389,25 @@ TEST_F(JisuanSheet, ACloseThatFailsInTheDatabaseLeavesItWhole) {
     EXPECT_EQ("2002/04\n", iniMonth());
 }
 
+TEST_F(JisuanSheet, AnArchiveThatCannotBeMadeStopsTheCloseBeforeTheRollOver) {
+    auto* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    fs::create_directories(work_ / "old");
+    std::ofstream(work_ / "old" / "earlier.txt") << "kept";
+    outside("delete from ryb");  // an empty table is not archived
+    driver_->answer(1);
+    click(*sheet->cb_close);
+    EXPECT_EQ((std::vector<std::string>{"提示|要结束 2002年03月 的工资, 转入 2002年04月 吗?", "提示|没有检索到数据!",
+                                        "错误|表 ryb 未能存档, 月末结转没有进行!"}),
+              shown());
+    // The archives of gzb and dwb made before it are taken back; what was there stays.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(work_ / "old")) left.push_back(e.path().filename().string());
+    EXPECT_EQ((std::vector<std::string>{"earlier.txt"}), left);
+    EXPECT_EQ((std::vector<std::string>{"2002|3"}), committed("select distinct ffn, ffy from gzb"));
+    EXPECT_EQ("2002/03\n", iniMonth());
+}
+
 TEST_F(JisuanSheet, AClosePastDecemberStartsTheNextYear) {
     outside("update gzb set ffy = 12");
     outside("update dwhz set ffy = 12");
