@@ -26,9 +26,11 @@
 #include "host/ui/mdi.h"
 #include "host/ui/menu.h"
 #include "host/win32/kernel32_dirs.h"
+#include "program_fixture.h"
 
 namespace {
 
+using payroll_test::ProgramTest;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -36,15 +38,7 @@ using host::String;
 constexpr const char* kPassword = "Lanmu-7 季度";
 constexpr const char* kNotReady = "提示|报表未能准备好, 请检查报表格式和所选的单位与年月!";
 
-QApplication& qtApp() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "test_apps_payroll";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* a = new QApplication(argc, argv);  // never destroyed: Qt's statics go first
-    return *a;
-}
+using payroll_test::qtApp;
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -61,40 +55,21 @@ std::string lastBox(const std::vector<std::string>& boxes) {
 const char* const kFolders[] = {"DYNTAX", "DYNDW", "DYNREP2", "DYNBAR"};
 
 // A fresh demo working folder, no layout generated, the administrator signed in.
-class InitDatabase : public ::testing::Test {
+class InitDatabase : public ProgramTest {
 protected:
     void SetUp() override {
         qtApp();
         host::qt::installFrontEnd(false);
-        dir_ = fs::temp_directory_path() / ("payroll-init-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("PAYROLL_PASSWORD", kPassword, 1);
-        work_ = dir_ / "work";
-        const std::string cmd =
-            "bash '" + std::string(PROJECT_SOURCE_DIR) + "/scripts/prepare-payroll.sh' '" + work_.string() + "' --demo";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ::unsetenv("PAYROLL_PASSWORD");
+        ASSERT_NO_FATAL_FAILURE(prepareFolder("payroll-init", kPassword));
         for (const char* f : kFolders) ASSERT_FALSE(fs::exists(work_ / f / "datawin.dws")) << f;
-        cwd_ = fs::current_path();
-        fs::current_path(work_);
-        host::win32::setProgramFile(work_ / "payroll.exe");
+        enterFolder();
 
-        driver_ = std::make_unique<host::testing::Driver>();
-        ASSERT_TRUE(driver_->start("genapp"));
-        driver_->type(*driver_->control("w_yh_login.sle_user"), "admin");
-        driver_->type(*driver_->control("w_yh_login.sle_password"), kPassword);
-        driver_->click(*driver_->control("w_yh_login.cb_ok"));
-        frame_ = driver_->window("w_genapp_frame");
+        frame_ = signIn("admin", kPassword);
         ASSERT_NE(nullptr, frame_);
     }
     void TearDown() override {
         host::qt::dropAllPeers();
-        driver_.reset();
-        host::win32::setProgramFile({});
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
+        leaveFolder();
     }
     // 工资项目生成 by its shortcut.
     payrollapp::w_init_database* openInit() {
@@ -131,10 +106,6 @@ protected:
         driver_->run();
         return driver_->boxTexts();
     }
-
-    fs::path dir_, work_, cwd_;
-    std::unique_ptr<host::testing::Driver> driver_;
-    ui::Window* frame_ = nullptr;
 };
 
 const char* const kPrintItems[] = {"m_gzb", "m_gztdy", "m_hzb"};

@@ -24,6 +24,7 @@
 #include "host/ui/mdi.h"
 #include "host/ui/menu.h"
 #include "host/win32/kernel32_dirs.h"
+#include "program_fixture.h"
 #if __has_include(<QApplication>)
 #include <QApplication>
 #include <QImage>
@@ -39,6 +40,7 @@
 
 namespace {
 
+using payroll_test::ProgramTest;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -65,37 +67,16 @@ std::string run(const std::string& cmd, bool* ok) {
     return out;
 }
 
-class JisuanSheet : public ::testing::Test {
+class JisuanSheet : public ProgramTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("payroll-jisuan-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("PAYROLL_PASSWORD", kPassword, 1);
-        work_ = dir_ / "work";
-        const std::string cmd =
-            "bash '" + std::string(PROJECT_SOURCE_DIR) + "/scripts/prepare-payroll.sh' '" + work_.string() + "' --demo";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ::unsetenv("PAYROLL_PASSWORD");
-        cwd_ = fs::current_path();
-        fs::current_path(work_);
-        host::win32::setProgramFile(work_ / "payroll.exe");
+        ASSERT_NO_FATAL_FAILURE(prepareFolder("payroll-jisuan", kPassword));
+        enterFolder();
     }
-    void TearDown() override {
-        driver_.reset();
-        host::win32::setProgramFile({});
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { leaveFolder(); }
     // Signs in as the administrator and opens 计算 by its shortcut Alt+J.
     payrollapp::w_jisuan* openSheet() {
-        driver_ = std::make_unique<host::testing::Driver>();
-        EXPECT_TRUE(driver_->start("genapp"));
-        driver_->type(*driver_->control("w_yh_login.sle_user"), "admin");
-        driver_->type(*driver_->control("w_yh_login.sle_password"), kPassword);
-        driver_->click(*driver_->control("w_yh_login.cb_ok"));
-        frame_ = driver_->window("w_genapp_frame");
+        frame_ = signIn("admin", kPassword);
         if (!frame_) return nullptr;
         EXPECT_TRUE(ui::pressShortcut(*frame_, ui::shortcut::Alt + 'J'));
         driver_->run();
@@ -164,9 +145,6 @@ protected:
 
     static constexpr const char* kSalaries = "select ry_id, jt, hj, sds, fz, sfje from gzb order by ry_id";
 
-    fs::path dir_, work_, cwd_;
-    std::unique_ptr<host::testing::Driver> driver_;
-    ui::Window* frame_ = nullptr;
     std::size_t seen_ = 0;
 };
 
@@ -427,15 +405,7 @@ TEST_F(JisuanSheet, AClosePastDecemberStartsTheNextYear) {
 }
 
 #ifdef JISUAN_TEST_QT
-QApplication& qtApp() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "test_apps_payroll";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* a = new QApplication(argc, argv);
-    return *a;
-}
+using payroll_test::qtApp;
 
 // Pixels of a part of the image that differ from its background colour.
 int differing(const QImage& img, const QRect& r, QRgb bg) {

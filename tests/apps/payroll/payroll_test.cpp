@@ -23,6 +23,7 @@
 #include "host/win32/kernel32_dirs.h"
 #include "host/win32/paths.h"
 #include "payroll/common/nv_compression.h"
+#include "program_fixture.h"
 #if __has_include(<QApplication>)
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -37,6 +38,7 @@
 
 namespace {
 
+using payroll_test::ProgramTest;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -46,40 +48,15 @@ constexpr const char* kPassword = "Lanmu-7 季度";
 
 // A working folder made by the preparing script, with the demo database
 // under a password of the test's own.
-class PayrollProgram : public ::testing::Test {
+class PayrollProgram : public ProgramTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("payroll-app-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("PAYROLL_PASSWORD", kPassword, 1);
-        work_ = dir_ / "work";
-        const std::string cmd =
-            "bash '" + std::string(PROJECT_SOURCE_DIR) + "/scripts/prepare-payroll.sh' '" + work_.string() + "' --demo";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ::unsetenv("PAYROLL_PASSWORD");
-        cwd_ = fs::current_path();
-        fs::current_path(work_);
-        host::win32::setProgramFile(work_ / "payroll.exe");
+        ASSERT_NO_FATAL_FAILURE(prepareFolder("payroll-app", kPassword));
+        enterFolder();
     }
-    void TearDown() override {
-        driver_.reset();
-        host::win32::setProgramFile({});
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { leaveFolder(); }
     // Starts the program and signs in; the frame, or nullptr.
-    ui::Window* login(const char* user, const char* password = kPassword) {
-        driver_ = std::make_unique<host::testing::Driver>();
-        EXPECT_TRUE(driver_->start("genapp"));
-        auto* w = driver_->window("w_yh_login");
-        if (!w) return nullptr;
-        driver_->type(*driver_->control("w_yh_login.sle_user"), user);
-        driver_->type(*driver_->control("w_yh_login.sle_password"), password);
-        driver_->click(*driver_->control("w_yh_login.cb_ok"));
-        return driver_->window("w_genapp_frame");
-    }
+    ui::Window* login(const char* user, const char* password = kPassword) { return signIn(user, password); }
     // The leaf items a person can choose in the frame's menu bar.
     std::vector<std::string> reachable(ui::Window& frame) {
         std::vector<std::string> out;
@@ -88,9 +65,6 @@ protected:
         });
         return out;
     }
-
-    fs::path dir_, work_, cwd_;
-    std::unique_ptr<host::testing::Driver> driver_;
 };
 
 TEST_F(PayrollProgram, TheFolderIsPreparedForTheLibraries) {
@@ -262,15 +236,7 @@ TEST_F(PayrollProgram, OtherSheetsStandInUnderTheirNames) {
 }
 
 #ifdef PAYROLL_TEST_QT
-QApplication& qtApp() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "test_apps_payroll";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* a = new QApplication(argc, argv);
-    return *a;
-}
+using payroll_test::qtApp;
 
 TEST_F(PayrollProgram, TheFrameOnTheScreen) {
     qtApp();

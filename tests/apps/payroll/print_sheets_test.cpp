@@ -28,9 +28,11 @@
 #include "host/ui/menu.h"
 #include "host/win32/kernel32_dirs.h"
 #include "payroll/calc/uo_ext.h"
+#include "program_fixture.h"
 
 namespace {
 
+using payroll_test::ProgramTest;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -39,14 +41,7 @@ using S = host::rt::String;
 
 constexpr const char* kPassword = "Lanmu-7 季度";
 
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "test_apps_payroll";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* a = new QApplication(argc, argv);
-    return *a;
-}
+using payroll_test::qtApp;
 
 std::string run(const std::string& command) {
     std::string out;
@@ -71,21 +66,12 @@ std::string pdfText(const fs::path& pdf, int page) {
 
 // The demo working folder with two rows a printed page, its layouts
 // generated, and the administrator signed in.
-class PrintSheets : public ::testing::Test {
+class PrintSheets : public ProgramTest {
 protected:
     void SetUp() override {
         qtApp();
         host::qt::installFrontEnd(false);
-        dir_ = fs::temp_directory_path() / ("payroll-print-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("PAYROLL_PASSWORD", kPassword, 1);
-        work_ = dir_ / "work";
-        const std::string cmd =
-            "bash '" + std::string(PROJECT_SOURCE_DIR) + "/scripts/prepare-payroll.sh' '" + work_.string() + "' --demo";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ::unsetenv("PAYROLL_PASSWORD");
+        ASSERT_NO_FATAL_FAILURE(prepareFolder("payroll-print", kPassword));
         // Two rows a page, so that the demo units' three persons take two.
         std::ifstream in(work_ / "salary.ini", std::ios::binary);
         std::stringstream s;
@@ -96,16 +82,9 @@ protected:
         ASSERT_NE(std::string::npos, at);
         ini.replace(at, 7, "rows=2");
         std::ofstream(work_ / "salary.ini", std::ios::binary) << ini;
-        cwd_ = fs::current_path();
-        fs::current_path(work_);
-        host::win32::setProgramFile(work_ / "payroll.exe");
+        enterFolder();
 
-        driver_ = std::make_unique<host::testing::Driver>();
-        ASSERT_TRUE(driver_->start("genapp"));
-        driver_->type(*driver_->control("w_yh_login.sle_user"), "admin");
-        driver_->type(*driver_->control("w_yh_login.sle_password"), kPassword);
-        driver_->click(*driver_->control("w_yh_login.cb_ok"));
-        frame_ = driver_->window("w_genapp_frame");
+        frame_ = signIn("admin", kPassword);
         ASSERT_NE(nullptr, frame_);
 
         auto gen = host::ClassRegistry::instance().create("uo_calculate");
@@ -116,10 +95,7 @@ protected:
     }
     void TearDown() override {
         host::qt::dropAllPeers();
-        driver_.reset();
-        host::win32::setProgramFile({});
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
+        leaveFolder();
     }
     // Opens a sheet by its menu item, then previews it.
     template <class W>
@@ -148,10 +124,6 @@ protected:
         Value v = dw.getItem(row, column);
         return v.isNull() ? "" : v.toString().toUtf8();
     }
-
-    fs::path dir_, work_, cwd_;
-    std::unique_ptr<host::testing::Driver> driver_;
-    ui::Window* frame_ = nullptr;
 };
 
 TEST_F(PrintSheets, TheSalaryTableOfAUnit) {

@@ -21,6 +21,7 @@
 #include "host/win32/kernel32_dirs.h"
 #include "payroll/dwtools/w_query.h"
 #include "payroll/dwtools/w_sort.h"
+#include "program_fixture.h"
 #if __has_include(<QApplication>)
 #include <QApplication>
 #include <QImage>
@@ -33,6 +34,7 @@
 
 namespace {
 
+using payroll_test::ProgramTest;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -40,36 +42,17 @@ using host::Value;
 
 constexpr const char* kPassword = "Lanmu-7 季度";
 
-class ToolWindows : public ::testing::Test {
+class ToolWindows : public ProgramTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("payroll-tools-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("PAYROLL_PASSWORD", kPassword, 1);
-        work_ = dir_ / "work";
-        const std::string cmd =
-            "bash '" + std::string(PROJECT_SOURCE_DIR) + "/scripts/prepare-payroll.sh' '" + work_.string() + "' --demo";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ::unsetenv("PAYROLL_PASSWORD");
-        cwd_ = fs::current_path();
-        fs::current_path(work_);
-        host::win32::setProgramFile(work_ / "payroll.exe");
-        driver_ = std::make_unique<host::testing::Driver>();
-        ASSERT_TRUE(driver_->start("genapp"));
-        driver_->type(*driver_->control("w_yh_login.sle_user"), "admin");
-        driver_->type(*driver_->control("w_yh_login.sle_password"), kPassword);
-        driver_->click(*driver_->control("w_yh_login.cb_ok"));
-        frame_ = driver_->window("w_genapp_frame");
+        ASSERT_NO_FATAL_FAILURE(prepareFolder("payroll-tools", kPassword));
+        enterFolder();
+        frame_ = signIn("admin", kPassword);
         ASSERT_NE(frame_, nullptr);
     }
     void TearDown() override {
         ui::setModalDriver(nullptr);
-        driver_.reset();
-        host::win32::setProgramFile({});
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
+        leaveFolder();
     }
     // Runs `body` on the query window when it opens.
     void onQuery(std::function<void(paydesk::w_query&)> body) {
@@ -110,10 +93,6 @@ protected:
         driver_->run();
         return dynamic_cast<paydesk::w_sort*>(ui::GetActiveSheet(*frame_));
     }
-
-    fs::path dir_, work_, cwd_;
-    std::unique_ptr<host::testing::Driver> driver_;
-    ui::Window* frame_ = nullptr;
 };
 
 TEST_F(ToolWindows, TheBrowserRetrievesWhatTheQueryWindowGivesAndResets) {
@@ -155,15 +134,7 @@ TEST_F(ToolWindows, TheHierarchySheetOpensTheOrderEditor) {
 }
 
 #ifdef PAYROLL_TEST_QT
-QApplication& qtApp() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
-    static int argc = 1;
-    static char name[] = "test_apps_payroll";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* a = new QApplication(argc, argv);  // never destroyed: Qt's statics go first
-    return *a;
-}
+using payroll_test::qtApp;
 
 unsigned rgb(const QImage& img, int x, int y) {
     return img.pixel(x, y) & 0xFFFFFFu;

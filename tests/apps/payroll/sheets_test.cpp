@@ -31,6 +31,7 @@
 #include "host/ui/menu.h"
 #include "host/win32/kernel32_dirs.h"
 #include "host/win32/paths.h"
+#include "program_fixture.h"
 #if __has_include(<QApplication>)
 #include <QApplication>
 #include <QImage>
@@ -44,6 +45,7 @@
 
 namespace {
 
+using payroll_test::ProgramTest;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -106,36 +108,17 @@ private:
     std::shared_ptr<Printed> p_;
 };
 
-class PayrollSheets : public ::testing::Test {
+class PayrollSheets : public ProgramTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("payroll-sheets-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "config");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
-        ::setenv("PAYROLL_PASSWORD", kPassword, 1);
-        work_ = dir_ / "work";
-        const std::string cmd =
-            "bash '" + std::string(PROJECT_SOURCE_DIR) + "/scripts/prepare-payroll.sh' '" + work_.string() + "' --demo";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-        ::unsetenv("PAYROLL_PASSWORD");
-        cwd_ = fs::current_path();
-        fs::current_path(work_);
-        host::win32::setProgramFile(work_ / "payroll.exe");
-        driver_ = std::make_unique<host::testing::Driver>();
-        ASSERT_TRUE(driver_->start("genapp"));
-        driver_->type(*driver_->control("w_yh_login.sle_user"), "admin");
-        driver_->type(*driver_->control("w_yh_login.sle_password"), kPassword);
-        driver_->click(*driver_->control("w_yh_login.cb_ok"));
-        frame_ = driver_->window("w_genapp_frame");
+        ASSERT_NO_FATAL_FAILURE(prepareFolder("payroll-sheets", kPassword));
+        enterFolder();
+        frame_ = signIn("admin", kPassword);
         ASSERT_NE(frame_, nullptr);
     }
     void TearDown() override {
         host::dw::setPrintDeviceFactory(nullptr);
-        driver_.reset();
-        host::win32::setProgramFile({});
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
+        leaveFolder();
     }
 
     w_tv_dw_link* openHierarchy() {
@@ -207,10 +190,6 @@ protected:
         driver_->click(*w.cb_ok);
         driver_->run();
     }
-
-    fs::path dir_, work_, cwd_;
-    std::unique_ptr<host::testing::Driver> driver_;
-    ui::Window* frame_ = nullptr;
 };
 
 TEST_F(PayrollSheets, TheTreeShowsTheHierarchyAndItsCurrentItemChoosesTheList) {
@@ -515,14 +494,7 @@ TEST_F(PayrollSheets, TheAboutBoxOpensOnItsOwnAndCloses) {
 }
 
 #ifdef SHEETS_TEST_QT
-QApplication& qtApp() {
-    static int argc = 1;
-    static char name[] = "test_apps_payroll";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* a = new QApplication(argc, argv);
-    return *a;
-}
+using payroll_test::qtApp;
 
 // Pixels of `img` inside `r` that are darker than light grey: text and lines.
 int darkPixels(const QImage& img, QRect r) {
