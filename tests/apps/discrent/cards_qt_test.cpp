@@ -20,23 +20,14 @@
 #include "rental/cards/w_properties.h"
 #include "rental/shell/fixture.h"
 #include "rental/shell/w_main.h"
+#include "screen_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
-using shell_fixture::World;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_apps_discrent";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* a = new QApplication(argc, argv);  // never destroyed: Qt's statics go first
-    return *a;
-}
-
-unsigned rgb(const QImage& img, int x, int y) {
-    return img.pixel(x, y) & 0xFFFFFFu;
-}
+using discrent_screen::app;
+using discrent_screen::MainOnScreen;
+using discrent_screen::rgb;
 
 // Pixels of a rectangle (layout units of the window) that differ from a colour.
 int differing(const QImage& img, int32_t x, int32_t y, int32_t w, int32_t h, unsigned background) {
@@ -48,7 +39,7 @@ int differing(const QImage& img, int32_t x, int32_t y, int32_t w, int32_t h, uns
     return n;
 }
 
-class CardWindowsOnScreen : public ::testing::Test {
+class CardWindowsOnScreen : public MainOnScreen {
 protected:
     void SetUp() override {
         app();
@@ -63,13 +54,7 @@ protected:
                      "('B1', '林二妹', '2024-03-15', '现金', 80, '2024-06-13', '季卡', 60, 60, '100', '')",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        world.enter(shop);
-        host::qt::installFrontEnd(false);
-        world.start();
-        main = dynamic_cast<w_main*>(world.driver().window("w_main"));
-        ASSERT_NE(main, nullptr);
-        top = host::qt::makePeers(*main);
-        host::qt::pumpHost();
+        ASSERT_NO_FATAL_FAILURE(showMain(shop));
     }
     void TearDown() override {
         host::qt::dropAllPeers();
@@ -82,18 +67,6 @@ protected:
         host::qt::pumpHost();
         return world.driver().window(window);
     }
-    // Chooses an item through the box on the screen.
-    void choose(host::ui::ListControl& list, const char* item) {
-        auto* box = qobject_cast<QComboBox*>(host::qt::peerWidget(list));
-        ASSERT_NE(box, nullptr);
-        int i = box->findText(QString::fromUtf8(item));
-        ASSERT_GE(i, 0) << item;
-        box->activated(i);
-        host::qt::pumpHost();
-    }
-    World world;
-    w_main* main = nullptr;
-    QWidget* top = nullptr;
 };
 
 TEST_F(CardWindowsOnScreen, TheCardIssuingWindowWithATypeChosen) {

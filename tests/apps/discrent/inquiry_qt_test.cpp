@@ -24,24 +24,14 @@
 #include "rental/inquiry/w_investigate.h"
 #include "rental/shell/fixture.h"
 #include "rental/shell/w_main.h"
+#include "screen_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
-using shell_fixture::World;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_apps_discrent";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-    static auto* a = new QApplication(argc, argv);  // never destroyed: Qt's statics go first
-    return *a;
-}
-
-unsigned rgb(const QImage& img, int x, int y) {
-    return img.pixel(x, y) & 0xFFFFFFu;
-}
+using discrent_screen::app;
+using discrent_screen::MainOnScreen;
+using discrent_screen::rgb;
 
 // Pixels of a rectangle (pixels of the image) that differ from a colour.
 int differing(const QImage& img, const QRect& r, unsigned background) {
@@ -95,7 +85,7 @@ std::vector<Column> columnsIn(const QImage& img) {
 // Rentals of 2024, month by month, all returned.
 const int kRentals[12] = {3, 5, 8, 4, 10, 12, 9, 7, 6, 5, 4, 14};
 
-class InquiryWindowOnScreen : public ::testing::Test {
+class InquiryWindowOnScreen : public MainOnScreen {
 protected:
     void SetUp() override {
         app();
@@ -120,13 +110,7 @@ protected:
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
         sqlite3_close(db);
         ASSERT_EQ(error, nullptr) << error;
-        world.enter(shop);
-        host::qt::installFrontEnd(false);
-        world.start();
-        main = dynamic_cast<w_main*>(world.driver().window("w_main"));
-        ASSERT_NE(main, nullptr);
-        top = host::qt::makePeers(*main);
-        host::qt::pumpHost();
+        ASSERT_NO_FATAL_FAILURE(showMain(shop));
         // The row "查询修改" of the icon menu.
         QWidget* menu = host::qt::peerWidget(*main->dw_menu);
         ASSERT_NE(menu, nullptr);
@@ -144,17 +128,6 @@ protected:
         host::qt::dropAllPeers();
         host::Clock::reset();
     }
-    void choose(host::ui::ListControl& list, const char* item) {
-        auto* box = qobject_cast<QComboBox*>(host::qt::peerWidget(list));
-        ASSERT_NE(box, nullptr);
-        int i = box->findText(QString::fromUtf8(item));
-        ASSERT_GE(i, 0) << item;
-        box->activated(i);
-        host::qt::pumpHost();
-    }
-    World world;
-    w_main* main = nullptr;
-    QWidget* top = nullptr;
     w_investigate* inquiry = nullptr;
     QWidget* window = nullptr;
     QTabBar* bar = nullptr;

@@ -26,24 +26,14 @@
 #include "rental/shell/fixture.h"
 #include "rental/shell/w_main.h"
 #include "rental/stock/w_stock.h"
+#include "screen_fixture.h"
 
 namespace {
 namespace fs = std::filesystem;
-using shell_fixture::World;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_rental_shell";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-    static auto* a = new QApplication(argc, argv);  // never destroyed: Qt's statics go first
-    return *a;
-}
-
-unsigned rgb(const QImage& img, int x, int y) {
-    return img.pixel(x, y) & 0xFFFFFFu;
-}
+using discrent_screen::app;
+using discrent_screen::MainOnScreen;
+using discrent_screen::rgb;
 
 // Pixels of a rectangle that differ from a background colour.
 int differing(const QImage& img, const QRect& r, unsigned background) {
@@ -54,7 +44,7 @@ int differing(const QImage& img, const QRect& r, unsigned background) {
     return n;
 }
 
-class MainWindowOnScreen : public ::testing::Test {
+class MainWindowOnScreen : public MainOnScreen {
 protected:
     void SetUp() override {
         app();
@@ -69,18 +59,9 @@ protected:
                      "VALUES ('V1', '英雄', 2, 2, 0, 3.00)",
                      nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        world.enter(shop);
-        host::qt::installFrontEnd(false);
-        world.start();
-        main = dynamic_cast<w_main*>(world.driver().window("w_main"));
-        ASSERT_NE(main, nullptr);
-        top = host::qt::makePeers(*main);
-        host::qt::pumpHost();
+        ASSERT_NO_FATAL_FAILURE(showMain(shop));
     }
     void TearDown() override { host::qt::dropAllPeers(); }
-    World world;
-    w_main* main = nullptr;
-    QWidget* top = nullptr;
 };
 
 TEST_F(MainWindowOnScreen, ShowsItsMenuTextsAndStatusBar) {

@@ -1,0 +1,61 @@
+// What the program's screen tests share (Qt's offscreen platform): the one
+// QApplication, and the shop's main window started and shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <filesystem>
+
+#include "host/qt/application.h"
+#include "host/qt/peers.h"
+#include "rental/shell/fixture.h"
+#include "rental/shell/w_main.h"
+
+namespace discrent_screen {
+
+// The one QApplication of the test program; an existing one is used as it is.
+inline QApplication& app() {
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
+    static int argc = 1;
+    static char name[] = "test_apps_discrent";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static auto* a = new QApplication(argc, argv);  // never destroyed: Qt's statics go first
+    return *a;
+}
+
+inline unsigned rgb(const QImage& img, int x, int y) {
+    return img.pixel(x, y) & 0xFFFFFFu;
+}
+
+class MainOnScreen : public ::testing::Test {
+protected:
+    // Starts the program in `shop` and puts its main window on the screen.
+    void showMain(const std::filesystem::path& shop) {
+        world.enter(shop);
+        host::qt::installFrontEnd(false);
+        world.start();
+        main = dynamic_cast<w_main*>(world.driver().window("w_main"));
+        ASSERT_NE(main, nullptr);
+        top = host::qt::makePeers(*main);
+        host::qt::pumpHost();
+    }
+    // Chooses an item through the box on the screen.
+    void choose(host::ui::ListControl& list, const char* item) {
+        auto* box = qobject_cast<QComboBox*>(host::qt::peerWidget(list));
+        ASSERT_NE(box, nullptr);
+        int i = box->findText(QString::fromUtf8(item));
+        ASSERT_GE(i, 0) << item;
+        box->activated(i);
+        host::qt::pumpHost();
+    }
+
+    shell_fixture::World world;
+    w_main* main = nullptr;
+    QWidget* top = nullptr;
+};
+
+}  // namespace discrent_screen
