@@ -210,7 +210,7 @@ const Value* DataWindow::columnRef(int column, long row) const {
     } else {
         r = store_.row(row);
     }
-    return r ? &r->values[static_cast<std::size_t>(column - 1)] : nullptr;
+    return r ? &store_.value(*r, static_cast<std::size_t>(column - 1)) : nullptr;
 }
 
 Value DataWindow::columnValue(int column, long row) const {

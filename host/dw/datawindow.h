@@ -210,6 +210,10 @@ public:
     const Buffers& buffers() const { return store_.buffers(); }
     // The row at a 1-based number of a buffer; nullptr when out of range.
     const Row* rowAt(long row, BufferKind b = BufferKind::Primary) const { return store_.row(row, b); }
+    // The value of column `column` (from 0) of primary row `row` (from 1), both in range.
+    const Value& itemAt(long row, int column) const {
+        return store_.value(*store_.row(row), static_cast<std::size_t>(column));
+    }
 
     long getRow() const { return focus_.row; }
     int setRow(long row);

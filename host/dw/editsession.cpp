@@ -120,7 +120,7 @@ std::optional<Value> EditSession::parseText(const ColumnSpec& c, const String& t
 }
 
 String EditSession::itemText(const Row& r, int col) const {
-    const Value& v = r.values[static_cast<std::size_t>(col - 1)];
+    const Value& v = rows_.value(r, static_cast<std::size_t>(col - 1));
     if (v.isNull()) return {};
     if (auto styled = owner_.styledEditText(col, v)) return *styled;
     // A column with a code table shows the display value of its data.

@@ -124,7 +124,11 @@ std::vector<std::vector<String>> DataWindow::suspendQuery() {
         store_.store(*store_.row(focus_.row), focus_.column, Value(edit_.text()));
     for (long r = 1; r <= store_.count(); ++r) {
         std::vector<String> texts;
-        for (const Value& v : store_.row(r)->values) texts.push_back(v.isNull() ? String() : v.toString());
+        const Row& row = *store_.row(r);
+        for (std::size_t c = 0; c < static_cast<std::size_t>(store_.columnCount()); ++c) {
+            const Value& v = store_.value(row, c);
+            texts.push_back(v.isNull() ? String() : v.toString());
+        }
         criteria.push_back(std::move(texts));
     }
     edit_.clear();
@@ -199,7 +203,7 @@ long DataWindow::retrieveCriteria(const std::vector<Value>& arguments) {
     for (long r = 1; r <= store_.count(); ++r) {
         std::string rowSql;
         for (int c = 1; c <= store_.columnCount(); ++c) {
-            const Value& cell = store_.row(r)->values[static_cast<std::size_t>(c - 1)];
+            const Value& cell = store_.value(*store_.row(r), static_cast<std::size_t>(c - 1));
             auto crit = cell.isNull() ? std::nullopt : readCriterion(cell.toString());
             if (!crit) continue;
             const ColumnSpec& spec = query_->data.spec(c);

@@ -126,13 +126,12 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
         if (step != sql::Statement::Step::Row) break;
         // Each column read straight into its place in the row.
         Row& r = store_.appendInto(spare);
-        std::vector<Value>& values = r.values;
         for (int c = 0; c < cols; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            st->readInto(c, columns[i].type, values[i]);
+            st->readInto(c, columns[i].type, store_.cellForRead(r, i));
         }
         for (std::size_t c = static_cast<std::size_t>(cols); c < columns.size(); ++c)
-            values[c] = Value::null(columns[c].type);
+            store_.cellForRead(r, c) = Value::null(columns[c].type);
         if (withRowid) {
             r.rowid = st->valueAs(st->columnCount() - 1, Type::LongLong).toLongLong();
             r.hasRowid = true;

@@ -109,10 +109,10 @@ Value DataWindow::getItem(long row, const ColumnRef& c, BufferKind b, bool origi
     const Row& r = checkRow(row, b);
     auto i = static_cast<std::size_t>(col - 1);
     if (original) {
-        const Value& o = r.original(i);
+        const Value o = store_.original(r, i);
         return o.type() == Type::Any && o.isNull() ? Value::null(store_.spec(col).type) : o;
     }
-    return r.values[i];
+    return store_.value(r, i);
 }
 
 namespace {

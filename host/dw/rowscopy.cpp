@@ -31,10 +31,10 @@ int DataWindow::rowsCopy(long startRow, long endRow, BufferKind from, DataWindow
     for (long n = startRow; n <= endRow; ++n) {
         const Row& r = *store_.row(n, from);
         std::vector<Value> values;
-        values.reserve(r.values.size());
+        values.reserve(static_cast<std::size_t>(columnCount()));
         for (int c = 1; c <= columnCount(); ++c) {
             const ColumnSpec& spec = target.store_.spec(c);
-            const Value& v = r.values[static_cast<std::size_t>(c - 1)];
+            const Value& v = store_.value(r, static_cast<std::size_t>(c - 1));
             if (!fitsColumn(spec, v)) return -1;
             values.push_back(toColumnValue(spec, v));
         }

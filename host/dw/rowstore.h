@@ -120,6 +120,19 @@ public:
     void refilter(const std::vector<bool>& keep);
 
     // --- items and statuses
+    // The value of column `i` (from 0) of a row.
+    const Value& value(const Row& r, std::size_t i) const { return r.values[i]; }
+    // Its value as retrieved (or after the last update); a null without a
+    // type for a new row's.
+    Value original(const Row& r, std::size_t i) const { return r.original(i); }
+    // Whether column `i` (from 0) of a row is DataModified!.
+    bool itemModified(const Row& r, std::size_t i) const { return r.modified[i] != 0; }
+    // Puts a value without a change of status (what the database filled in on insert).
+    void put(Row& r, std::size_t i, Value v) { r.values[i] = std::move(v); }
+    // The cell a retrieve reads column `i` of a row appended by appendInto() into.
+    Value& cellForRead(Row& r, std::size_t i) { return r.values[i]; }
+    // Every value of a row, columns in order.
+    const Value* cells(const Row& r) const { return r.values.data(); }
     // Stores an item as changed: DataModified! for the item, the row modified.
     void store(Row& r, int col, Value v);
     // The status of column `col` (1-based) of a row, or of the row itself for

@@ -102,7 +102,7 @@ public:
     const std::vector<ExportColumn>& columns() const override { return columns_; }
     long rowCount() const override { return dw_.rowCount(); }
     const Value& value(long row, int column) const override {
-        return dw_.rowAt(row + 1)->values[static_cast<std::size_t>(column)];
+        return dw_.itemAt(row + 1, column);
     }
 
 private:

@@ -248,7 +248,8 @@ std::optional<std::vector<std::size_t>> orderByNumbers(const Column& c, bool des
 // The same for a key that is a column, its values read once, in place:
 // decimals (all of them) or numbers that are not (all of them); empty for
 // any other column, or a mix, which the general sort takes.
-std::optional<std::vector<std::size_t>> orderByColumn(const RowList& rows, std::size_t col, bool descending) {
+std::optional<std::vector<std::size_t>> orderByColumn(const RowStore& store, const RowList& rows, std::size_t col,
+                                                      bool descending) {
     const std::size_t n = rows.size();
     if (n >= UINT32_MAX) return std::nullopt;
     enum class Kind { None, Decimal, Number } kind = Kind::None;
@@ -259,8 +260,8 @@ std::optional<std::vector<std::size_t>> orderByColumn(const RowList& rows, std::
     int scale = 0;
     constexpr std::size_t kAhead = 16;  // rows lie apart: their values are asked for early
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(rows[i + kAhead]->values.data() + col);
-        const Value& v = rows[i]->values[col];
+        if (i + kAhead < n) __builtin_prefetch(store.cells(*rows[i + kAhead]) + col);
+        const Value& v = store.value(*rows[i], col);
         if (v.isNull()) {
             null[i] = 1;
             continue;
@@ -334,7 +335,7 @@ int DataWindow::sortRows() {
     if (keys.empty() || primary.empty()) return 1;
     std::size_t n = primary.size();
     if (keys.size() == 1 && keys[0].column) {
-        if (auto order = orderByColumn(primary, static_cast<std::size_t>(keys[0].column - 1), keys[0].descending)) {
+        if (auto order = orderByColumn(store_, primary, static_cast<std::size_t>(keys[0].column - 1), keys[0].descending)) {
             store_.reorder(*order);
             return 1;
         }
@@ -343,7 +344,7 @@ int DataWindow::sortRows() {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (keys[k].column) {
             auto c = static_cast<std::size_t>(keys[k].column - 1);
-            columns[k].fill(n, [&](std::size_t i) -> const Value& { return primary[i]->values[c]; });
+            columns[k].fill(n, [&](std::size_t i) -> const Value& { return store_.value(*primary[i], c); });
             continue;
         }
         std::vector<Value> values;
@@ -425,11 +426,11 @@ int DataWindow::filterRows() {
         if (condition) {
             if (i + kRowsAhead < view.size()) __builtin_prefetch(view[i + kRowsAhead]);
             if (i + kValuesAhead < view.size()) {
-                const Value* ahead = view[i + kValuesAhead]->values.data();
+                const Value* ahead = store_.cells(*view[i + kValuesAhead]);
                 for (std::size_t c : condition->columns()) __builtin_prefetch(ahead + c);
             }
         }
-        RowCondition::Result r = condition ? condition->test(view[i]->values.data()) : RowCondition::Result::Unknown;
+        RowCondition::Result r = condition ? condition->test(store_.cells(*view[i])) : RowCondition::Result::Unknown;
         keep[i] = r == RowCondition::Result::Unknown ? parsed.expression->isTrue(*this, static_cast<long>(i + 1))
                                                      : r == RowCondition::Result::True;
     }
@@ -447,7 +448,7 @@ long DataWindow::find(const String& text, long start, long end) const {
     auto condition = parsed.expression->rowCondition(columnCount());
     auto found = [&](long r) {
         RowCondition::Result c =
-            condition ? condition->test(store_.row(r)->values.data()) : RowCondition::Result::Unknown;
+            condition ? condition->test(store_.cells(*store_.row(r))) : RowCondition::Result::Unknown;
         return c == RowCondition::Result::Unknown ? parsed.expression->isTrue(*this, r)
                                                   : c == RowCondition::Result::True;
     };

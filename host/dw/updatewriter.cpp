@@ -73,7 +73,7 @@ std::optional<UpdateWriter::Counts> UpdateWriter::write(RowStore& rows, sql::Tra
     auto where = [&](Sql& q, const Row& r) -> bool {
         q.text += " WHERE ";
         bool first = true;
-        auto orig = [&r](std::size_t i) -> const Value& { return r.original(i); };
+        auto orig = [&](std::size_t i) { return rows.original(r, i); };
         if (!keys.empty()) {
             for (int k : keys)
                 whereItem(q, first, dbColumn(columns[static_cast<std::size_t>(k - 1)]),
@@ -88,7 +88,7 @@ std::optional<UpdateWriter::Counts> UpdateWriter::write(RowStore& rows, sql::Tra
         for (std::size_t i = 0; whereMode > 0 && i < columns.size(); ++i) {
             const ColumnSpec& c = columns[i];
             if (!c.updatable || c.key) continue;
-            if (whereMode == 2 && !r.modified[i]) continue;
+            if (whereMode == 2 && !rows.itemModified(r, i)) continue;
             whereItem(q, first, dbColumn(c), orig(i));
         }
         return !first;
@@ -152,7 +152,7 @@ std::optional<UpdateWriter::Counts> UpdateWriter::write(RowStore& rows, sql::Tra
                     if (!names.empty()) names += ", ", marks += ", ";
                     names += dbColumn(c);
                     marks += "?";
-                    q.values.push_back(r.values[i]);
+                    q.values.push_back(rows.value(r, i));
                 }
                 if (names.empty()) continue;
                 q.text = "INSERT INTO " + table_ + " (" + names + ") VALUES (" + marks + ")";
@@ -160,17 +160,17 @@ std::optional<UpdateWriter::Counts> UpdateWriter::write(RowStore& rows, sql::Tra
                 r.rowid = trans.connection()->lastInsertRowid();
                 r.hasRowid = true;
                 for (std::size_t i = 0; i < columns.size(); ++i)
-                    if (columns[i].identity) r.values[i] = Value(r.rowid).convertedTo(columns[i].type);
+                    if (columns[i].identity) rows.put(r, i, Value(r.rowid).convertedTo(columns[i].type));
                 ++counts.inserted;
             } else {
                 Sql q{"UPDATE " + table_ + " SET ", {}};
                 bool any = false;
                 for (std::size_t i = 0; i < columns.size(); ++i) {
                     const ColumnSpec& c = columns[i];
-                    if (!c.updatable || !r.modified[i]) continue;
+                    if (!c.updatable || !rows.itemModified(r, i)) continue;
                     if (any) q.text += ", ";
                     q.text += dbColumn(c) + " = ?";
-                    q.values.push_back(r.values[i]);
+                    q.values.push_back(rows.value(r, i));
                     any = true;
                 }
                 if (!any) continue;
