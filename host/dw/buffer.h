@@ -1,10 +1,10 @@
 #pragma once
 // The rows of a DataWindow: three buffers (primary, filter, delete), each a
-// list of rows; every row keeps its values, the values it was retrieved
-// with, which items were changed and whether it is new.
+// list of rows; every row has its values, the values it was retrieved
+// with, which items were changed and whether it is new (see cells.h for
+// where they are kept).
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,23 +54,22 @@ bool fitsColumn(const ColumnSpec& c, const Value& v);
 // The value converted to the column's type (a number to the column's number kind).
 Value toColumnValue(const ColumnSpec& c, const Value& v);
 
+class Cells;
+
+// A row: its statuses and its place in the store's cells (the values are
+// there, column by column, at `slot`).
 struct Row {
-    std::vector<Value> values;
-    // As retrieved, or as after the last successful update; kept only once
-    // an item changed (empty: the same as `values`, or null for a new row).
-    std::vector<Value> originals;
-    std::vector<uint8_t> modified;  // DataModified! per item
-    bool isNew = false;             // inserted here, not retrieved
-    bool rowModified = false;       // New! -> NewModified!, NotModified! -> DataModified!
-    uint64_t id = 0;                // unique within the DataWindow, survives moves between buffers
-    int64_t rowid = 0;              // SQLite's rowid where the update table has no key
+    uint64_t id = 0;       // unique within the DataWindow, survives moves between buffers
+    int64_t rowid = 0;     // SQLite's rowid where the update table has no key
+    const Cells* cells = nullptr;  // the store's cells
+    uint32_t slot = 0;     // the row's cells
+    bool isNew = false;        // inserted here, not retrieved
+    bool rowModified = false;  // New! -> NewModified!, NotModified! -> DataModified!
     bool hasRowid = false;
 
-    const Value& original(std::size_t i) const {
-        static const Value none;
-        if (!originals.empty()) return originals[i];
-        return isNew ? none : values[i];
-    }
+    // Column i (from 0) as retrieved, or as after the last successful
+    // update; a null without a type for a new row's.
+    Value original(std::size_t i) const;
 
     ItemStatus status() const {
         if (isNew) return rowModified ? ItemStatus::NewModified : ItemStatus::New;
@@ -78,7 +77,8 @@ struct Row {
     }
 };
 
-using RowList = std::vector<std::unique_ptr<Row>>;
+// A buffer: the slots of its rows, in order.
+using RowList = std::vector<uint32_t>;
 
 struct Buffers {
     RowList primary, filter, deleted;

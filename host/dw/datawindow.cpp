@@ -201,21 +201,21 @@ void DataWindow::bindColumns(bool keepRows) {
     forgetObjects();
 }
 
+const Row* DataWindow::evalRow(long row) const {
+    if (!evalRows_) return store_.row(row);
+    if (row < 1 || row > static_cast<long>(evalRows_->size())) return nullptr;
+    return &store_.atSlot((*evalRows_)[static_cast<std::size_t>(row - 1)]);
+}
+
 const Value* DataWindow::columnRef(int column, long row) const {
     if (column < 1 || column > columnCount()) return nullptr;
-    const Row* r = nullptr;
-    if (evalRows_) {
-        if (row >= 1 && row <= static_cast<long>(evalRows_->size()))
-            r = (*evalRows_)[static_cast<std::size_t>(row - 1)];
-    } else {
-        r = store_.row(row);
-    }
-    return r ? &store_.value(*r, static_cast<std::size_t>(column - 1)) : nullptr;
+    const Row* r = evalRow(row);
+    return r ? store_.valueRef(*r, static_cast<std::size_t>(column - 1)) : nullptr;
 }
 
 Value DataWindow::columnValue(int column, long row) const {
     if (column < 1 || column > columnCount()) return Value();
-    if (const Value* v = columnRef(column, row)) return *v;
+    if (const Row* r = evalRow(row)) return store_.value(*r, static_cast<std::size_t>(column - 1));
     return Value::null(store_.spec(column).type);
 }
 

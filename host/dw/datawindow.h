@@ -211,7 +211,7 @@ public:
     // The row at a 1-based number of a buffer; nullptr when out of range.
     const Row* rowAt(long row, BufferKind b = BufferKind::Primary) const { return store_.row(row, b); }
     // The value of column `column` (from 0) of primary row `row` (from 1), both in range.
-    const Value& itemAt(long row, int column) const {
+    Value itemAt(long row, int column) const {
         return store_.value(*store_.row(row), static_cast<std::size_t>(column));
     }
 
@@ -294,6 +294,8 @@ public:
     int columnIndex(std::string_view name) const override { return columnNumber(ColumnRef(name)); }
     Value columnValue(int column, long row) const override;
     const Value* columnRef(int column, long row) const override;
+    // The row an expression means by `row`: of the rows a filter tests while it runs.
+    const Row* evalRow(long row) const;
     // Parsed once per text and bound to the columns until they change.
     ParseResult expression(const String& text) const override;
     std::optional<Value> computeValue(std::string_view name, long row) const override;
@@ -548,7 +550,7 @@ private:
     std::string dataObject_;
     String sortText_, filterText_;
     // Rows an expression sees instead of the primary buffer (while filtering).
-    const std::vector<const Row*>* evalRows_ = nullptr;
+    const RowList* evalRows_ = nullptr;  // slots
     // Expressions by text, bound to the columns; emptied when the columns change.
     mutable std::map<std::string, ParseResult> bound_;
     PowerObject* target_ = nullptr;

@@ -68,7 +68,7 @@ public:
     virtual const std::vector<ExportColumn>& columns() const = 0;
     virtual long rowCount() const = 0;
     // Row and column from 0. A null is an empty item.
-    virtual const Value& value(long row, int column) const = 0;
+    virtual Value value(long row, int column) const = 0;
 };
 
 // 1, or -1 with `error` (when given) saying why.

@@ -1,5 +1,9 @@
 #include "host/dw/expression.h"
 
+#include <cstring>
+
+#include "host/dw/cells.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -1230,6 +1234,187 @@ Cond::Result Cond::at(int i, const Value* values) const {
         default:
             return compare(t, values[t.column]);
     }
+}
+
+// What compare() gives for the value in a cell, read from its column's array.
+Cond::Result Cond::compareCell(const Term& t, const CellColumn& c, uint32_t s) const {
+    using K = CellColumn::Kind;
+    if (c.kind == K::Values) return compare(t, c.values[s]);
+    if (c.null[s]) {
+        const bool same = t.kind == Kind::Text ? c.type == host::Type::String : host::isNumericType(c.type);
+        return same ? Result::Null : Result::Unknown;
+    }
+    switch (c.kind) {
+        case K::Whole: {
+            const int64_t w = c.whole[s];
+            switch (t.kind) {
+                case Kind::Whole:
+                    return ofBool(holds(t.rel, orderOf(w, t.whole)));
+                case Kind::Decimal:
+                    return ofBool(holds(t.rel, orderOf(host::Decimal(w), t.decimal)));
+                case Kind::Float:
+                    return ofBool(holds(t.rel, orderOf(static_cast<double>(w), t.real)));
+                default:
+                    return Result::Unknown;
+            }
+        }
+        case K::Real:
+            if (t.kind == Kind::Text) return Result::Unknown;
+            return ofBool(holds(t.rel, orderOf(c.real[s], t.real)));
+        case K::Decimal: {
+            const int sc = c.scale[s];
+            switch (t.kind) {
+                case Kind::Whole:
+                case Kind::Decimal:
+                    if (sc >= 0 && sc <= host::Decimal::kMaxScale && t.hasScaled[sc])
+                        return ofBool(holds(t.rel, orderOf(static_cast<__int128>(c.whole[s]), t.scaled[sc])));
+                    return ofBool(holds(t.rel, orderOf(host::Decimal::fromUnits(c.whole[s], sc), t.decimal)));
+                case Kind::Float:
+                    return ofBool(holds(t.rel, orderOf(host::Decimal::fromUnits(c.whole[s], sc).toDouble(), t.real)));
+                default:
+                    return Result::Unknown;
+            }
+        }
+        case K::Text: {
+            if (t.kind != Kind::Text) return Result::Unknown;
+            const std::string_view v = c.text(s);
+            if (t.rel == Rel::Eq) return ofBool(v == t.text);
+            if (t.rel == Rel::Ne) return ofBool(v != t.text);
+            return ofBool(holds(t.rel, host::collate(host::String::fromBytes(std::string(v)),
+                                                     host::String::fromBytes(t.text))));
+        }
+        default:
+            // Dates and times meet none of the literals a condition takes.
+            return Result::Unknown;
+    }
+}
+
+namespace {
+
+// A loop over the rows for each relation, so that the test inside is plain.
+template <class F>
+void withRel(Cond::Rel r, F f) {
+    switch (r) {
+        case Cond::Rel::Eq:
+            return f([](int c) { return c == 0; });
+        case Cond::Rel::Ne:
+            return f([](int c) { return c != 0; });
+        case Cond::Rel::Lt:
+            return f([](int c) { return c < 0; });
+        case Cond::Rel::Gt:
+            return f([](int c) { return c > 0; });
+        case Cond::Rel::Le:
+            return f([](int c) { return c <= 0; });
+        case Cond::Rel::Ge:
+            return f([](int c) { return c >= 0; });
+    }
+}
+
+}  // namespace
+
+void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slots, std::size_t n,
+                         Result* out) const {
+    using K = CellColumn::Kind;
+    const Result nullResult = (t.kind == Kind::Text ? c.type == host::Type::String : host::isNumericType(c.type))
+                                  ? Result::Null
+                                  : Result::Unknown;
+    // The common pairs in a loop of their own; every other through compareCell().
+    if (c.kind == K::Whole && t.kind == Kind::Whole) {
+        const int64_t lit = t.whole;
+        withRel(t.rel, [&](auto holdsRel) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const uint32_t s = slots[i];
+                out[i] = c.null[s] ? nullResult : ofBool(holdsRel(orderOf(c.whole[s], lit)));
+            }
+        });
+        return;
+    }
+    if (c.kind == K::Real && t.kind != Kind::Text) {
+        const double lit = t.real;
+        withRel(t.rel, [&](auto holdsRel) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const uint32_t s = slots[i];
+                out[i] = c.null[s] ? nullResult : ofBool(holdsRel(orderOf(c.real[s], lit)));
+            }
+        });
+        return;
+    }
+    if (c.kind == K::Decimal && (t.kind == Kind::Whole || t.kind == Kind::Decimal)) {
+        withRel(t.rel, [&](auto holdsRel) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const uint32_t s = slots[i];
+                const int sc = c.scale[s];
+                if (c.null[s])
+                    out[i] = nullResult;
+                else if (sc >= 0 && sc <= host::Decimal::kMaxScale && t.hasScaled[sc])
+                    out[i] = ofBool(holdsRel(orderOf(static_cast<__int128>(c.whole[s]), t.scaled[sc])));
+                else
+                    out[i] = compareCell(t, c, s);
+            }
+        });
+        return;
+    }
+    if (c.kind == K::Text && t.kind == Kind::Text && (t.rel == Rel::Eq || t.rel == Rel::Ne)) {
+        const Result same = t.rel == Rel::Eq ? Result::True : Result::False;
+        const Result other = t.rel == Rel::Eq ? Result::False : Result::True;
+        const char* lit = t.text.data();
+        const std::size_t len = t.text.size();
+        const char* bytes = c.bytes.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint32_t s = slots[i];
+            if (c.null[s])
+                out[i] = nullResult;
+            else
+                out[i] = c.length[s] == len && std::memcmp(bytes + c.offset[s], lit, len) == 0 ? same : other;
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = compareCell(t, c, slots[i]);
+}
+
+void Cond::testAll(const Cells& cells, const uint32_t* slots, std::size_t n, Result* out) const {
+    // Terms come after their parts: each is worked out for every row in turn.
+    std::vector<std::vector<Result>> results(terms_.size());
+    for (std::size_t k = 0; k < terms_.size(); ++k) {
+        const Term& t = terms_[k];
+        std::vector<Result>& r = results[k];
+        r.resize(n);
+        switch (t.kind) {
+            case Kind::And:
+            case Kind::Or: {
+                const Result* a = results[static_cast<std::size_t>(t.left)].data();
+                const Result* b = results[static_cast<std::size_t>(t.right)].data();
+                const Result decisive = t.kind == Kind::And ? Result::False : Result::True;
+                const Result otherwise = t.kind == Kind::And ? Result::True : Result::False;
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (a[i] == Result::Unknown || b[i] == Result::Unknown)
+                        r[i] = Result::Unknown;
+                    else if (a[i] == decisive || b[i] == decisive)
+                        r[i] = decisive;
+                    else if (a[i] == Result::Null || b[i] == Result::Null)
+                        r[i] = Result::Null;
+                    else
+                        r[i] = otherwise;
+                }
+                break;
+            }
+            case Kind::Not: {
+                const Result* a = results[static_cast<std::size_t>(t.left)].data();
+                for (std::size_t i = 0; i < n; ++i)
+                    r[i] = a[i] == Result::True ? Result::False : a[i] == Result::False ? Result::True : a[i];
+                break;
+            }
+            default:
+                if (t.column >= cells.columnCount()) {
+                    std::fill(r.begin(), r.end(), Result::Unknown);
+                    break;
+                }
+                compareColumn(t, cells.column(t.column), slots, n, r.data());
+                break;
+        }
+    }
+    const std::vector<Result>& root = results[static_cast<std::size_t>(root_)];
+    std::copy(root.begin(), root.end(), out);
 }
 
 std::unique_ptr<const RowCondition> Expression::rowCondition(int columns) const {

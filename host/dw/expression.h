@@ -114,6 +114,9 @@ struct ParseResult {
 // and not, each typed for the literal's kind. Made once from a bound
 // expression by Expression::rowCondition(); it gives what the expression
 // gives wherever it can tell.
+class Cells;
+struct CellColumn;
+
 class RowCondition {
 public:
     enum class Result : uint8_t { False, True, Null, Unknown };
@@ -121,6 +124,9 @@ public:
     // Unknown where a value is not of a kind the comparison was made for
     // (the expression itself must then answer).
     Result test(const host::Value* values) const { return at(root_, values); }
+    // The same for n rows of a row store, named by their slots in its
+    // cells: out[i] for slots[i], each comparison run down its column.
+    void testAll(const Cells& cells, const uint32_t* slots, std::size_t n, Result* out) const;
     // The columns the comparisons read, from 0, each once.
     const std::vector<std::size_t>& columns() const { return columns_; }
 
@@ -144,6 +150,8 @@ public:
 private:
     Result at(int t, const host::Value* values) const;
     Result compare(const Term& t, const host::Value& v) const;
+    Result compareCell(const Term& t, const CellColumn& c, uint32_t slot) const;
+    void compareColumn(const Term& t, const CellColumn& c, const uint32_t* slots, std::size_t n, Result* out) const;
 
     std::vector<Term> terms_;
     int root_ = 0;

@@ -117,6 +117,9 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
     int cols = std::min(st->columnCount() - (withRowid ? 1 : 0), columnCount());
     const auto& columns = store_.columns();
     long fetched = 0;
+    // Each column read into its own scratch value (which keeps its text's
+    // buffer from row to row), then put into the row's cells.
+    std::vector<Value> scratch(columns.size());
     for (;;) {
         auto step = st->step();
         if (step == sql::Statement::Step::Error) {
@@ -128,16 +131,16 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
         Row& r = store_.appendInto(spare);
         for (int c = 0; c < cols; ++c) {
             const auto i = static_cast<std::size_t>(c);
-            st->readInto(c, columns[i].type, store_.cellForRead(r, i));
+            st->readInto(c, columns[i].type, scratch[i]);
+            store_.put(r, i, scratch[i]);
         }
-        for (std::size_t c = static_cast<std::size_t>(cols); c < columns.size(); ++c)
-            store_.cellForRead(r, c) = Value::null(columns[c].type);
         if (withRowid) {
             r.rowid = st->valueAs(st->columnCount() - 1, Type::LongLong).toLongLong();
             r.hasRowid = true;
         }
         ++fetched;
     }
+    store_.compact();
     trans_->reportSuccess(fetched ? 0 : 100, fetched);
     if (!filterText_.empty()) filterRows();
     if (!sortText_.empty()) sortRows();

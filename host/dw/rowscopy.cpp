@@ -52,7 +52,7 @@ int DataWindow::rowsMove(long startRow, long endRow, BufferKind from, DataWindow
     if (&target != this) {
         if (rowsCopy(startRow, endRow, from, target, beforeRow, to) != 1) return -1;
         for (long n = endRow; n >= startRow; --n) {
-            std::unique_ptr<Row> gone = store_.take(from, n);
+            const Row* gone = store_.take(from, n);
             if (gone->id == edit_.rowId()) edit_.drop();
         }
         if (from == BufferKind::Primary) settleCurrentRow(false);
@@ -62,14 +62,14 @@ int DataWindow::rowsMove(long startRow, long endRow, BufferKind from, DataWindow
     // counts the target buffer as it is before the move.
     long at = insertionPoint(beforeRow, store_.count(to));
     if (!at) return -1;
-    std::vector<std::unique_ptr<Row>> moving;
+    std::vector<Row*> moving;
     for (long n = startRow; n <= endRow; ++n) moving.push_back(store_.take(from, startRow));
     if (from == to && at > startRow) at = std::max(startRow, at - (endRow - startRow + 1));
     uint64_t editRow = edit_.rowId();
     bool editMoved = false;
     for (auto& r : moving) {
         if (r->id == editRow && to != BufferKind::Primary) editMoved = true;
-        store_.place(to, at++, std::move(r));
+        store_.place(to, at++, r);
     }
     if (editMoved) edit_.drop();
     if (from == BufferKind::Primary || to == BufferKind::Primary) settleCurrentRow(false);

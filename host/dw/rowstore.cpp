@@ -47,6 +47,11 @@ Value toColumnValue(const ColumnSpec& c, const Value& v) {
     return v.convertedTo(c.type);
 }
 
+Value Row::original(std::size_t i) const {
+    if (cells->hasOriginals(slot)) return cells->original(slot, i);
+    return isNew ? Value() : cells->get(slot, i);
+}
+
 // --- columns
 
 void RowStore::setColumns(std::vector<ColumnSpec> columns) {
@@ -67,17 +72,24 @@ int RowStore::columnNumber(const ColumnRef& c) const {
 
 // --- rows
 
-std::unique_ptr<Row> RowStore::newRow(std::vector<Value> values) {
-    auto r = std::make_unique<Row>();
-    r->id = nextId_++;
-    r->values = std::move(values);
-    r->modified.assign(columns_.size(), 0);
+Row& RowStore::newRow() {
+    const uint32_t slot = cells_->addSlot();
+    Row& r = rows_.emplace_back();
+    r.id = nextId_++;
+    r.cells = cells_.get();
+    r.slot = slot;
+    return r;
+}
+
+Row& RowStore::newRow(std::vector<Value> values) {
+    Row& r = newRow();
+    for (std::size_t i = 0; i < values.size() && i < columns_.size(); ++i) cells_->set(r.slot, i, std::move(values[i]));
     return r;
 }
 
 long RowStore::find(uint64_t id) const {
     for (std::size_t i = 0; i < buffers_.primary.size(); ++i)
-        if (buffers_.primary[i]->id == id) return static_cast<long>(i + 1);
+        if (rows_[buffers_.primary[i]].id == id) return static_cast<long>(i + 1);
     return 0;
 }
 
@@ -89,83 +101,84 @@ Row& RowStore::insertNew(long at) {
         values.push_back(c.initial.isNull() ? Value::null(c.type) : toColumnValue(c, c.initial));
         if (!c.initial.isNull()) defaults = true;
     }
-    auto r = newRow(std::move(values));
-    r->isNew = true;
-    r->rowModified = defaults;  // a default value counts as data entered
+    Row& r = newRow(std::move(values));
+    r.isNew = true;
+    r.rowModified = defaults;  // a default value counts as data entered
     ++rowsVersion_;
-    return **buffers_.primary.insert(buffers_.primary.begin() + (at - 1), std::move(r));
+    buffers_.primary.insert(buffers_.primary.begin() + (at - 1), r.slot);
+    return r;
 }
 
 Row& RowStore::append(std::vector<Value> values) {
-    buffers_.primary.push_back(newRow(std::move(values)));
+    Row& r = newRow(std::move(values));
+    buffers_.primary.push_back(r.slot);
     ++rowsVersion_;
-    return *buffers_.primary.back();
+    return r;
 }
 
 uint64_t RowStore::remove(long n, bool keep) {
     auto it = buffers_.primary.begin() + (n - 1);
-    std::unique_ptr<Row> r = std::move(*it);
+    const uint32_t slot = *it;
     buffers_.primary.erase(it);
     ++rowsVersion_;
-    uint64_t id = r->id;
-    if (keep) buffers_.deleted.push_back(std::move(r));
-    return id;
+    if (keep) buffers_.deleted.push_back(slot);
+    return rows_[slot].id;
 }
 
 void RowStore::clear() {
     buffers_ = Buffers{};
+    std::deque<Row>().swap(rows_);
+    cells_->setColumns(columns_);
     ++rowsVersion_, ++orderVersion_;
 }
 
 Row& RowStore::insertCopy(BufferKind b, long at, std::vector<Value> values) {
-    auto r = newRow(std::move(values));
-    r->isNew = true;
-    r->rowModified = true;
-    for (std::size_t i = 0; i < r->values.size(); ++i) r->modified[i] = r->values[i].isNull() ? 0 : 1;
+    std::vector<bool> held(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) held[i] = !values[i].isNull();
+    Row& r = newRow(std::move(values));
+    r.isNew = true;
+    r.rowModified = true;
+    for (std::size_t i = 0; i < held.size() && i < columns_.size(); ++i) cells_->setModified(r.slot, i, held[i]);
     if (b == BufferKind::Primary) ++rowsVersion_;
     auto& list = buffers_.of(b);
-    return **list.insert(list.begin() + (at - 1), std::move(r));
-}
-
-std::unique_ptr<Row> RowStore::take(BufferKind b, long n) {
-    auto& list = buffers_.of(b);
-    auto it = list.begin() + (n - 1);
-    std::unique_ptr<Row> r = std::move(*it);
-    list.erase(it);
-    if (b == BufferKind::Primary) ++rowsVersion_, ++orderVersion_;
+    list.insert(list.begin() + (at - 1), r.slot);
     return r;
 }
 
-void RowStore::place(BufferKind b, long at, std::unique_ptr<Row> r) {
+Row* RowStore::take(BufferKind b, long n) {
     auto& list = buffers_.of(b);
-    list.insert(list.begin() + (at - 1), std::move(r));
+    auto it = list.begin() + (n - 1);
+    const uint32_t slot = *it;
+    list.erase(it);
+    if (b == BufferKind::Primary) ++rowsVersion_, ++orderVersion_;
+    return &rows_[slot];
+}
+
+void RowStore::place(BufferKind b, long at, Row* r) {
+    auto& list = buffers_.of(b);
+    list.insert(list.begin() + (at - 1), r->slot);
     if (b == BufferKind::Primary) ++rowsVersion_, ++orderVersion_;
 }
 
 RowList RowStore::takeAll() {
-    RowList all = std::move(buffers_.primary);
-    for (RowList* b : {&buffers_.filter, &buffers_.deleted})
-        for (auto& r : *b) all.push_back(std::move(r));
-    clear();
-    return all;
+    buffers_ = Buffers{};
+    rows_.clear();
+    bool sameTypes = cells_->columnCount() == columns_.size();
+    for (std::size_t c = 0; sameTypes && c < columns_.size(); ++c)
+        sameTypes = cells_->column(c).type == columns_[c].type;
+    if (sameTypes)
+        cells_->clear(true);
+    else
+        cells_->setColumns(columns_);
+    ++rowsVersion_, ++orderVersion_;
+    return {};
 }
 
-Row& RowStore::appendInto(RowList& spare) {
-    if (spare.empty()) return append(std::vector<Value>(columns_.size()));
-    std::unique_ptr<Row> r = std::move(spare.back());
-    spare.pop_back();
-    // A row read anew: only its values' storage is kept (texts reuse their buffers).
-    r->values.resize(columns_.size());
-    r->originals.clear();
-    r->modified.assign(columns_.size(), 0);
-    r->isNew = false;
-    r->rowModified = false;
-    r->id = nextId_++;
-    r->rowid = 0;
-    r->hasRowid = false;
-    buffers_.primary.push_back(std::move(r));
+Row& RowStore::appendInto(RowList&) {
+    Row& r = newRow();
+    buffers_.primary.push_back(r.slot);
     ++rowsVersion_;
-    return *buffers_.primary.back();
+    return r;
 }
 
 // --- sort and filter
@@ -173,7 +186,7 @@ Row& RowStore::appendInto(RowList& spare) {
 void RowStore::reorder(const std::vector<std::size_t>& order) {
     RowList sorted;
     sorted.reserve(order.size());
-    for (std::size_t i : order) sorted.push_back(std::move(buffers_.primary[i]));
+    for (std::size_t i : order) sorted.push_back(buffers_.primary[i]);
     buffers_.primary = std::move(sorted);
     ++rowsVersion_, ++orderVersion_;
 }
@@ -181,16 +194,15 @@ void RowStore::reorder(const std::vector<std::size_t>& order) {
 RowList RowStore::takeShownAndFiltered() {
     RowList all;
     all.reserve(buffers_.primary.size() + buffers_.filter.size());
-    for (auto& r : buffers_.primary) all.push_back(std::move(r));
-    for (auto& r : buffers_.filter) all.push_back(std::move(r));
+    all.insert(all.end(), buffers_.primary.begin(), buffers_.primary.end());
+    all.insert(all.end(), buffers_.filter.begin(), buffers_.filter.end());
     buffers_.primary.clear();
     buffers_.filter.clear();
     return all;
 }
 
 void RowStore::placeFiltered(RowList rows, const std::vector<bool>& keep) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        (keep[i] ? buffers_.primary : buffers_.filter).push_back(std::move(rows[i]));
+    for (std::size_t i = 0; i < rows.size(); ++i) (keep[i] ? buffers_.primary : buffers_.filter).push_back(rows[i]);
     ++rowsVersion_, ++orderVersion_;
 }
 
@@ -198,14 +210,39 @@ void RowStore::refilter(const std::vector<bool>& keep) {
     placeFiltered(takeShownAndFiltered(), keep);
 }
 
+void RowStore::refilter(const std::vector<uint8_t>& keep) {
+    const std::size_t shown = buffers_.primary.size(), n = shown + buffers_.filter.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) kept += keep[i] != 0;
+    RowList primary(kept), filter(n - kept);
+    uint32_t* p = primary.data();
+    uint32_t* f = filter.data();
+    // Each slot written to both lists' next place, the one it belongs to moving on.
+    auto split = [&](const RowList& from, const uint8_t* k) {
+        for (std::size_t i = 0; i < from.size(); ++i) {
+            const uint32_t slot = from[i];
+            const bool in = k[i] != 0;
+            if (p != primary.data() + kept) *p = slot;
+            if (f != filter.data() + (n - kept)) *f = slot;
+            p += in;
+            f += !in;
+        }
+    };
+    split(buffers_.primary, keep.data());
+    split(buffers_.filter, keep.data() + shown);
+    buffers_.primary = std::move(primary);
+    buffers_.filter = std::move(filter);
+    ++rowsVersion_, ++orderVersion_;
+}
+
 // --- items and statuses
 
 void RowStore::store(Row& r, int col, Value v) {
     auto i = static_cast<std::size_t>(col - 1);
     // The first change of a retrieved row keeps what it was.
-    if (!r.isNew && r.originals.empty()) r.originals = r.values;
-    r.values[i] = std::move(v);
-    r.modified[i] = 1;
+    if (!r.isNew && !cells_->hasOriginals(r.slot)) cells_->keepOriginals(r.slot);
+    cells_->set(r.slot, i, std::move(v));
+    cells_->setModified(r.slot, i, true);
     r.rowModified = true;
 }
 
@@ -214,7 +251,8 @@ ItemStatus RowStore::itemStatus(long n, int col, BufferKind b) const {
     if (!r) return ItemStatus::NotModified;
     if (col == 0) return r->status();
     if (col < 1 || col > columnCount()) return ItemStatus::NotModified;
-    return r->modified[static_cast<std::size_t>(col - 1)] ? ItemStatus::DataModified : ItemStatus::NotModified;
+    return cells_->modified(r->slot, static_cast<std::size_t>(col - 1)) ? ItemStatus::DataModified
+                                                                         : ItemStatus::NotModified;
 }
 
 int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {
@@ -225,12 +263,11 @@ int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {
         if (col < 1 || col > columnCount()) return -1;
         auto i = static_cast<std::size_t>(col - 1);
         if (status == ItemStatus::DataModified) {
-            r->modified[i] = 1;
+            cells_->setModified(r->slot, i, true);
             r->rowModified = true;
         } else if (status == ItemStatus::NotModified) {
-            r->modified[i] = 0;
-            if (std::none_of(r->modified.begin(), r->modified.end(), [](uint8_t m) { return m != 0; }))
-                r->rowModified = false;
+            cells_->setModified(r->slot, i, false);
+            if (!cells_->anyModified(r->slot)) r->rowModified = false;
         } else {
             return -1;
         }
@@ -239,7 +276,7 @@ int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {
     // The row: the runtime's table of allowed changes.
     ItemStatus from = r->status();
     if (from == status) return 1;
-    auto clearItems = [&] { std::fill(r->modified.begin(), r->modified.end(), 0); };
+    auto clearItems = [&] { cells_->clearModified(r->slot); };
     switch (from) {
         case ItemStatus::New:
             if (status == ItemStatus::NotModified) return -1;
@@ -278,24 +315,23 @@ int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {
 }
 
 void RowStore::resetUpdate() {
-    auto clear = [](RowList& list) {
-        for (auto& r : list) {
-            r->originals.clear();  // the values are the originals now
-            std::fill(r->modified.begin(), r->modified.end(), 0);
-            r->isNew = false;
-            r->rowModified = false;
+    for (RowList* list : {&buffers_.primary, &buffers_.filter})
+        for (uint32_t slot : *list) {
+            Row& r = rows_[slot];
+            cells_->clearModified(slot);
+            r.isNew = false;
+            r.rowModified = false;
         }
-    };
-    clear(buffers_.primary);
-    clear(buffers_.filter);
+    // The values are the originals now (those of deleted rows go with them).
+    cells_->dropOriginals();
     buffers_.deleted.clear();
 }
 
 long RowStore::modifiedCount() const {
     long n = 0;
     for (auto* list : {&buffers_.primary, &buffers_.filter})
-        for (auto& r : *list)
-            if (r->rowModified) ++n;
+        for (uint32_t slot : *list)
+            if (rows_[slot].rowModified) ++n;
     return n;
 }
 

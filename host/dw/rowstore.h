@@ -5,14 +5,20 @@
 // database; the DataWindow front decides when rows come and go and tells
 // the store.
 //
+// The values live in the cells (cells.h), a row's at its slot; the rows
+// themselves (ids and statuses) in a table by slot that never moves them,
+// and a buffer is a list of slots.
+//
 // Invariants, kept by every member:
 //   - every row of every buffer has one value and one DataModified! flag
-//     per column, and its originals are either empty or one per column;
+//     per column, and its originals are either none or one per column;
 //   - a row lies in exactly one buffer (but while a filter holds the rows
 //     of the primary and filter buffers), and its id is unique within the
 //     store: ids are handed out in increasing order and never reused, not
 //     even after clear(), and a row keeps its id as it moves between
 //     buffers (an edit or a handler names a row by id, not by number);
+//   - a slot is never given to another row until clear(): a row taken out
+//     of every buffer keeps its cells, unused, until then;
 //   - a retrieved row's originals are kept from its first change on (the
 //     values it was read with); a new row has none;
 //   - rowModified is set whenever an item is stored, and clear only when
@@ -20,6 +26,7 @@
 //   - the columns change only with setColumns(), which drops every row, or
 //     replaceColumns(), which keeps the same number of columns.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +34,7 @@
 
 #include "host/core/string.h"
 #include "host/dw/buffer.h"
+#include "host/dw/cells.h"
 
 namespace host::dw {
 
@@ -43,6 +51,7 @@ struct ColumnRef {
 
 class RowStore {
 public:
+    RowStore() : cells_(std::make_unique<Cells>()) {}
     // --- columns
     // New columns: every row of every buffer is dropped.
     void setColumns(std::vector<ColumnSpec> columns);
@@ -61,12 +70,15 @@ public:
     // The row at a 1-based number of a buffer; nullptr when out of range.
     Row* row(long n, BufferKind b = BufferKind::Primary) {
         auto& list = buffers_.of(b);
-        return n < 1 || n > static_cast<long>(list.size()) ? nullptr : list[static_cast<std::size_t>(n - 1)].get();
+        return n < 1 || n > static_cast<long>(list.size()) ? nullptr : &rows_[list[static_cast<std::size_t>(n - 1)]];
     }
     const Row* row(long n, BufferKind b = BufferKind::Primary) const {
         auto& list = buffers_.of(b);
-        return n < 1 || n > static_cast<long>(list.size()) ? nullptr : list[static_cast<std::size_t>(n - 1)].get();
+        return n < 1 || n > static_cast<long>(list.size()) ? nullptr : &rows_[list[static_cast<std::size_t>(n - 1)]];
     }
+    // The row of a slot that a buffer lists.
+    const Row& atSlot(uint32_t slot) const { return rows_[slot]; }
+    const Cells& cells() const { return *cells_; }
     // The number in the primary buffer of the row with this id; 0 when it is not shown.
     long find(uint64_t id) const;
 
@@ -80,13 +92,15 @@ public:
     uint64_t remove(long n, bool keep);
     // Drops every row of every buffer.
     void clear();
-    // Every row of every buffer taken out, the store left as after clear():
-    // a retrieve reads its new rows into their storage (appendInto).
+    // Every row of every buffer taken out, the store left as after clear()
+    // but for the room its cells had: a retrieve reads its new rows into it
+    // (appendInto). What it gives back holds no row any more.
     RowList takeAll();
     // A row as read from the database behind the primary buffer's last,
-    // with one value per column for the caller to overwrite, every one of
-    // them: made in the storage of one of `spare`'s rows while there are any.
+    // every value null for the caller to put (put()), every one of them.
     Row& appendInto(RowList& spare);
+    // The cells' spare room given back, once a retrieve has read its rows.
+    void compact() { cells_->compact(); }
     // For what is kept by row position (the group breaks): orderVersion()
     // moves on whenever the primary buffer's rows were put in another order
     // or replaced (reorder, a filter, clear, new columns), rowsVersion()
@@ -98,10 +112,10 @@ public:
     // value changed (NewModified!).
     Row& insertCopy(BufferKind b, long at, std::vector<Value> values);
     // Takes row `n` (1 <= n <= count(b)) out of buffer `b`, for place().
-    std::unique_ptr<Row> take(BufferKind b, long n);
+    Row* take(BufferKind b, long n);
     // A row taken from this store back at `at` (1 <= at <= count(b) + 1) of
     // buffer `b`, with its id and statuses.
-    void place(BufferKind b, long at, std::unique_ptr<Row> r);
+    void place(BufferKind b, long at, Row* r);
 
     // --- sort and filter
     // Puts the primary buffer in this order: order[i] is the index (from 0)
@@ -118,21 +132,21 @@ public:
     // The same in one step, the rows never leaving the store: keep[i] tells
     // of the i-th row of the primary buffer followed by the filter buffer.
     void refilter(const std::vector<bool>& keep);
+    void refilter(const std::vector<uint8_t>& keep);
 
     // --- items and statuses
     // The value of column `i` (from 0) of a row.
-    const Value& value(const Row& r, std::size_t i) const { return r.values[i]; }
+    Value value(const Row& r, std::size_t i) const { return cells_->get(r.slot, i); }
+    // The same in place where the column keeps whole values; nullptr otherwise.
+    const Value* valueRef(const Row& r, std::size_t i) const { return cells_->ref(r.slot, i); }
     // Its value as retrieved (or after the last update); a null without a
     // type for a new row's.
     Value original(const Row& r, std::size_t i) const { return r.original(i); }
     // Whether column `i` (from 0) of a row is DataModified!.
-    bool itemModified(const Row& r, std::size_t i) const { return r.modified[i] != 0; }
-    // Puts a value without a change of status (what the database filled in on insert).
-    void put(Row& r, std::size_t i, Value v) { r.values[i] = std::move(v); }
-    // The cell a retrieve reads column `i` of a row appended by appendInto() into.
-    Value& cellForRead(Row& r, std::size_t i) { return r.values[i]; }
-    // Every value of a row, columns in order.
-    const Value* cells(const Row& r) const { return r.values.data(); }
+    bool itemModified(const Row& r, std::size_t i) const { return cells_->modified(r.slot, i); }
+    // Puts a value without a change of status (a retrieve's values, what the
+    // database filled in on insert).
+    void put(Row& r, std::size_t i, const Value& v) { cells_->set(r.slot, i, v); }
     // Stores an item as changed: DataModified! for the item, the row modified.
     void store(Row& r, int col, Value v);
     // The status of column `col` (1-based) of a row, or of the row itself for
@@ -149,9 +163,12 @@ public:
     long modifiedCount() const;
 
 private:
-    std::unique_ptr<Row> newRow(std::vector<Value> values);
+    Row& newRow();
+    Row& newRow(std::vector<Value> values);
 
     std::vector<ColumnSpec> columns_;
+    std::unique_ptr<Cells> cells_;  // on the heap: rows point at it, and a store is moved
+    std::deque<Row> rows_;          // by slot; a deque never moves its rows
     Buffers buffers_;
     uint64_t nextId_ = 1;
     uint64_t orderVersion_ = 0, rowsVersion_ = 0;

@@ -245,69 +245,54 @@ std::optional<std::vector<std::size_t>> orderByNumbers(const Column& c, bool des
     return orderByNumbers(c.null, units, descending);
 }
 
-// The same for a key that is a column, its values read once, in place:
-// decimals (all of them) or numbers that are not (all of them); empty for
-// any other column, or a mix, which the general sort takes.
-std::optional<std::vector<std::size_t>> orderByColumn(const RowStore& store, const RowList& rows, std::size_t col,
+// The same for a key that is a column, read straight from its cells:
+// decimals or numbers of one kind (every row's); empty for any other
+// column, which the general sort takes.
+std::optional<std::vector<std::size_t>> orderByColumn(const Cells& cells, const RowList& rows, std::size_t col,
                                                       bool descending) {
     const std::size_t n = rows.size();
     if (n >= UINT32_MAX) return std::nullopt;
-    enum class Kind { None, Decimal, Number } kind = Kind::None;
+    const CellColumn& c = cells.column(col);
     std::vector<uint8_t> null(n);
-    std::vector<int64_t> units;
-    std::vector<int8_t> scales;
-    std::vector<double> numbers;
-    int scale = 0;
-    constexpr std::size_t kAhead = 16;  // rows lie apart: their values are asked for early
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(store.cells(*rows[i + kAhead]) + col);
-        const Value& v = store.value(*rows[i], col);
-        if (v.isNull()) {
-            null[i] = 1;
-            continue;
+    for (std::size_t i = 0; i < n; ++i) null[i] = c.kind == CellColumn::Kind::Values ? 0 : c.null[rows[i]];
+    switch (c.kind) {
+        case CellColumn::Kind::Whole: {
+            std::vector<double> numbers(n);
+            for (std::size_t i = 0; i < n; ++i) numbers[i] = static_cast<double>(c.whole[rows[i]]);
+            return orderByNumbers(null, numbers, descending);
         }
-        if (kind == Kind::None) {
-            kind = v.decimalData() ? Kind::Decimal : Kind::Number;
-            if (kind == Kind::Decimal) {
-                units.resize(n);
-                scales.resize(n);
-            } else {
-                numbers.resize(n);
+        case CellColumn::Kind::Real: {
+            std::vector<double> numbers(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (null[i]) continue;
+                numbers[i] = c.real[rows[i]];
+                if (std::isnan(numbers[i])) return std::nullopt;  // no order to sort by
             }
+            return orderByNumbers(null, numbers, descending);
         }
-        if (kind == Kind::Decimal) {
-            const Decimal* d = v.decimalData();
-            if (!d || d->units() > INT64_MAX || d->units() < INT64_MIN || d->scale() < 0 ||
-                d->scale() > Decimal::kMaxScale)
-                return std::nullopt;
-            units[i] = static_cast<int64_t>(d->units());
-            scales[i] = static_cast<int8_t>(d->scale());
-            scale = std::max(scale, d->scale());
-        } else if (const int64_t* w = v.wholeData()) {
-            numbers[i] = static_cast<double>(*w);
-        } else if (const double* f = v.floatData()) {
-            if (std::isnan(*f)) return std::nullopt;  // no order to sort by
-            numbers[i] = *f;
-        } else {
+        case CellColumn::Kind::Decimal: {
+            int scale = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (null[i]) continue;
+                const int s = c.scale[rows[i]];
+                if (s < 0 || s > Decimal::kMaxScale) return std::nullopt;
+                scale = std::max(scale, s);
+            }
+            std::vector<int64_t> units(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (null[i]) continue;
+                __int128 u = c.whole[rows[i]];
+                for (int s = c.scale[rows[i]]; s < scale; ++s) {
+                    u *= 10;
+                    if (u > INT64_MAX || u < INT64_MIN) return std::nullopt;
+                }
+                units[i] = static_cast<int64_t>(u);
+            }
+            return orderByNumbers(null, units, descending);
+        }
+        default:
             return std::nullopt;
-        }
     }
-    if (kind == Kind::Number) return orderByNumbers(null, numbers, descending);
-    if (kind == Kind::None) {
-        std::vector<std::size_t> order(n);
-        for (std::size_t i = 0; i < n; ++i) order[i] = i;
-        return order;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (null[i]) continue;
-        __int128 u = units[i];
-        for (int s = scales[i]; s < scale; ++s) {
-            u *= 10;
-            if (u > INT64_MAX || u < INT64_MIN) return std::nullopt;
-        }
-        units[i] = static_cast<int64_t>(u);
-    }
-    return orderByNumbers(null, units, descending);
 }
 
 }  // namespace
@@ -335,7 +320,7 @@ int DataWindow::sortRows() {
     if (keys.empty() || primary.empty()) return 1;
     std::size_t n = primary.size();
     if (keys.size() == 1 && keys[0].column) {
-        if (auto order = orderByColumn(store_, primary, static_cast<std::size_t>(keys[0].column - 1), keys[0].descending)) {
+        if (auto order = orderByColumn(store_.cells(), primary, static_cast<std::size_t>(keys[0].column - 1), keys[0].descending)) {
             store_.reorder(*order);
             return 1;
         }
@@ -344,7 +329,10 @@ int DataWindow::sortRows() {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         if (keys[k].column) {
             auto c = static_cast<std::size_t>(keys[k].column - 1);
-            columns[k].fill(n, [&](std::size_t i) -> const Value& { return store_.value(*primary[i], c); });
+            std::vector<Value> values;
+            values.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) values.push_back(store_.value(store_.atSlot(primary[i]), c));
+            columns[k].fill(n, [&](std::size_t i) -> const Value& { return values[i]; });
             continue;
         }
         std::vector<Value> values;
@@ -406,33 +394,27 @@ int DataWindow::filterRows() {
     // expression sees them all as its rows (RowCount(), aggregates), and
     // they stay in the store until every row has been tested.
     const Buffers& b = store_.buffers();
-    std::vector<const Row*> view;
+    RowList view;
     view.reserve(b.primary.size() + b.filter.size());
-    for (auto& r : b.primary) view.push_back(r.get());
-    for (auto& r : b.filter) view.push_back(r.get());
-    std::vector<bool> keep(view.size());
+    view.insert(view.end(), b.primary.begin(), b.primary.end());
+    view.insert(view.end(), b.filter.begin(), b.filter.end());
+    // A plain condition tests the cells column by column; a row it cannot
+    // tell, and any other expression, goes through the evaluator.
+    std::vector<RowCondition::Result> results(view.size(), RowCondition::Result::Unknown);
+    if (auto condition = parsed.expression->rowCondition(columnCount()))
+        condition->testAll(store_.cells(), view.data(), view.size(), results.data());
+    std::vector<uint8_t> keep(view.size());
     struct Viewing {
         DataWindow& dw;
         ~Viewing() { dw.evalRows_ = nullptr; }
     } viewing{*this};
-    evalRows_ = &view;
-    // A plain condition tests the values in place; a row it cannot tell, and
-    // any other expression, goes through the evaluator.
-    auto condition = parsed.expression->rowCondition(columnCount());
-    // Rows lie apart in memory: the rows ahead and their values are asked
-    // for early, so that their loads overlap with the tests.
-    constexpr std::size_t kRowsAhead = 48, kValuesAhead = 24;
     for (std::size_t i = 0; i < view.size(); ++i) {
-        if (condition) {
-            if (i + kRowsAhead < view.size()) __builtin_prefetch(view[i + kRowsAhead]);
-            if (i + kValuesAhead < view.size()) {
-                const Value* ahead = store_.cells(*view[i + kValuesAhead]);
-                for (std::size_t c : condition->columns()) __builtin_prefetch(ahead + c);
-            }
+        if (results[i] != RowCondition::Result::Unknown) {
+            keep[i] = results[i] == RowCondition::Result::True;
+            continue;
         }
-        RowCondition::Result r = condition ? condition->test(store_.cells(*view[i])) : RowCondition::Result::Unknown;
-        keep[i] = r == RowCondition::Result::Unknown ? parsed.expression->isTrue(*this, static_cast<long>(i + 1))
-                                                     : r == RowCondition::Result::True;
+        evalRows_ = &view;
+        keep[i] = parsed.expression->isTrue(*this, static_cast<long>(i + 1));
     }
     evalRows_ = nullptr;
     store_.refilter(keep);
@@ -447,8 +429,11 @@ long DataWindow::find(const String& text, long start, long end) const {
     // As a filter: a plain condition on the values in place, else the evaluator.
     auto condition = parsed.expression->rowCondition(columnCount());
     auto found = [&](long r) {
-        RowCondition::Result c =
-            condition ? condition->test(store_.cells(*store_.row(r))) : RowCondition::Result::Unknown;
+        RowCondition::Result c = RowCondition::Result::Unknown;
+        if (condition) {
+            const uint32_t slot = store_.buffers().primary[static_cast<std::size_t>(r - 1)];
+            condition->testAll(store_.cells(), &slot, 1, &c);
+        }
         return c == RowCondition::Result::Unknown ? parsed.expression->isTrue(*this, r)
                                                   : c == RowCondition::Result::True;
     };

@@ -132,11 +132,12 @@ std::optional<UpdateWriter::Counts> UpdateWriter::write(RowStore& rows, sql::Tra
 
     const Buffers& buffers = rows.buffers();
     long n = 0;
-    for (auto& r : buffers.deleted) {
+    for (uint32_t slot : buffers.deleted) {
         ++n;
-        if (r->isNew) continue;
+        const Row& r = rows.atSlot(slot);
+        if (r.isNew) continue;
         Sql q{"DELETE FROM " + table_, {}};
-        if (!where(q, *r) || !run(q, BufferKind::Delete, n, true)) return failed();
+        if (!where(q, r) || !run(q, BufferKind::Delete, n, true)) return failed();
         ++counts.deleted;
     }
     for (BufferKind b : {BufferKind::Primary, BufferKind::Filter}) {
