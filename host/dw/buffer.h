@@ -5,6 +5,7 @@
 // where they are kept).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,12 +60,12 @@ class Cells;
 // A row: its statuses and its place in the store's cells (the values are
 // there, column by column, at `slot`).
 struct Row {
-    uint64_t id = 0;       // unique within the DataWindow, survives moves between buffers
-    int64_t rowid = 0;     // SQLite's rowid where the update table has no key
+    uint64_t id = 0;               // unique within the DataWindow, survives moves between buffers
+    int64_t rowid = 0;             // SQLite's rowid where the update table has no key
     const Cells* cells = nullptr;  // the store's cells
-    uint32_t slot = 0;     // the row's cells
-    bool isNew = false;        // inserted here, not retrieved
-    bool rowModified = false;  // New! -> NewModified!, NotModified! -> DataModified!
+    uint32_t slot = 0;             // the row's cells
+    bool isNew = false;            // inserted here, not retrieved
+    bool rowModified = false;      // New! -> NewModified!, NotModified! -> DataModified!
     bool hasRowid = false;
 
     // Column i (from 0) as retrieved, or as after the last successful
@@ -77,8 +78,29 @@ struct Row {
     }
 };
 
+// Leaves numbers it makes room for unwritten (a list of slots that is
+// about to be filled need not be cleared first).
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // A buffer: the slots of its rows, in order.
-using RowList = std::vector<uint32_t>;
+using RowList = std::vector<uint32_t, UninitializedAllocator<uint32_t>>;
 
 struct Buffers {
     RowList primary, filter, deleted;

@@ -24,18 +24,18 @@ struct ColumnSpec;
 struct CellColumn {
     enum class Kind : uint8_t { Whole, Real, Decimal, Text, Date, Time, DateTime, Values };
     Kind kind = Kind::Values;
-    Type type = Type::Any;           // typed kinds: the type of every value, nulls included
-    std::vector<uint8_t> null;       // typed kinds: 1 for a null
-    std::vector<int64_t> whole;      // Whole: the number; Decimal: its units
-    std::vector<int8_t> scale;       // Decimal: its places
-    std::vector<double> real;        // Real
-    std::vector<uint32_t> offset;    // Text: where the bytes start in `bytes`
-    std::vector<uint32_t> length;    // Text: how many
-    std::vector<char> bytes;         // Text: every text of the column, one after another
-    std::vector<host::Date> date;    // Date
-    std::vector<host::Time> time;    // Time
+    Type type = Type::Any;                 // typed kinds: the type of every value, nulls included
+    std::vector<uint8_t> null;             // typed kinds: 1 for a null
+    std::vector<int64_t> whole;            // Whole: the number; Decimal: its units
+    std::vector<int8_t> scale;             // Decimal: its places
+    std::vector<double> real;              // Real
+    std::vector<uint32_t> offset;          // Text: where the bytes start in `bytes`
+    std::vector<uint32_t> length;          // Text: how many
+    std::vector<char> bytes;               // Text: every text of the column, one after another
+    std::vector<host::Date> date;          // Date
+    std::vector<host::Time> time;          // Time
     std::vector<host::DateTime> dateTime;  // DateTime
-    std::vector<Value> values;       // Values
+    std::vector<Value> values;             // Values
 
     std::string_view text(uint32_t s) const { return {bytes.data() + offset[s], length[s]}; }
 };
@@ -86,7 +86,7 @@ private:
 
     std::vector<CellColumn> columns_;
     uint32_t slots_ = 0;
-    std::size_t words_ = 1;          // modified flags: 64-bit words a slot
+    std::size_t words_ = 1;  // modified flags: 64-bit words a slot
     std::vector<uint64_t> modified_;
     std::unordered_map<uint32_t, std::vector<Value>> originals_;
 };

@@ -1,9 +1,5 @@
 #include "host/dw/expression.h"
 
-#include <cstring>
-
-#include "host/dw/cells.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -18,6 +15,7 @@
 
 #include "host/core/builtins_date.h"
 #include "host/core/names.h"
+#include "host/dw/cells.h"
 #include "host/dw/definition.h"
 #include "host/dw/expression_values.h"
 #include "host/dw/syntax.h"
@@ -1175,9 +1173,9 @@ Cond::Result Cond::compare(const Term& t, const Value& v) const {
     if (v.isNull()) {
         // A null is null against a literal of its own kind; any other pairing is the evaluator's error.
         const host::Type ty = v.type();
-        const bool same = ty == host::Type::Any ||
-                          (t.kind == Kind::Text ? ty == host::Type::String || ty == host::Type::Char
-                                                : host::isNumericType(ty));
+        const bool same =
+            ty == host::Type::Any ||
+            (t.kind == Kind::Text ? ty == host::Type::String || ty == host::Type::Char : host::isNumericType(ty));
         return same ? Result::Null : Result::Unknown;
     }
     // Whole numbers as whole numbers, a floating side as doubles, otherwise decimals.
@@ -1185,8 +1183,8 @@ Cond::Result Cond::compare(const Term& t, const Value& v) const {
         case Kind::Whole:
         case Kind::Decimal:
             if (const int64_t* w = v.wholeData())
-                return ofBool(holds(t.rel, t.kind == Kind::Whole ? orderOf(*w, t.whole)
-                                                                  : orderOf(host::Decimal(*w), t.decimal)));
+                return ofBool(
+                    holds(t.rel, t.kind == Kind::Whole ? orderOf(*w, t.whole) : orderOf(host::Decimal(*w), t.decimal)));
             if (const double* f = v.floatData()) return ofBool(holds(t.rel, orderOf(*f, t.real)));
             if (const host::Decimal* d = v.decimalData()) {
                 const int s = d->scale();
@@ -1196,8 +1194,7 @@ Cond::Result Cond::compare(const Term& t, const Value& v) const {
             }
             return Result::Unknown;
         case Kind::Float:
-            if (const int64_t* w = v.wholeData())
-                return ofBool(holds(t.rel, orderOf(static_cast<double>(*w), t.real)));
+            if (const int64_t* w = v.wholeData()) return ofBool(holds(t.rel, orderOf(static_cast<double>(*w), t.real)));
             if (const double* f = v.floatData()) return ofBool(holds(t.rel, orderOf(*f, t.real)));
             if (const host::Decimal* d = v.decimalData()) return ofBool(holds(t.rel, orderOf(d->toDouble(), t.real)));
             return Result::Unknown;
@@ -1280,8 +1277,8 @@ Cond::Result Cond::compareCell(const Term& t, const CellColumn& c, uint32_t s) c
             const std::string_view v = c.text(s);
             if (t.rel == Rel::Eq) return ofBool(v == t.text);
             if (t.rel == Rel::Ne) return ofBool(v != t.text);
-            return ofBool(holds(t.rel, host::collate(host::String::fromBytes(std::string(v)),
-                                                     host::String::fromBytes(t.text))));
+            return ofBool(
+                holds(t.rel, host::collate(host::String::fromBytes(std::string(v)), host::String::fromBytes(t.text))));
         }
         default:
             // Dates and times meet none of the literals a condition takes.
@@ -1296,24 +1293,23 @@ template <class F>
 void withRel(Cond::Rel r, F f) {
     switch (r) {
         case Cond::Rel::Eq:
-            return f([](int c) { return c == 0; });
+            return f([](auto a, auto b) { return a == b; });
         case Cond::Rel::Ne:
-            return f([](int c) { return c != 0; });
+            return f([](auto a, auto b) { return a != b; });
         case Cond::Rel::Lt:
-            return f([](int c) { return c < 0; });
+            return f([](auto a, auto b) { return a < b; });
         case Cond::Rel::Gt:
-            return f([](int c) { return c > 0; });
+            return f([](auto a, auto b) { return a > b; });
         case Cond::Rel::Le:
-            return f([](int c) { return c <= 0; });
+            return f([](auto a, auto b) { return a <= b; });
         case Cond::Rel::Ge:
-            return f([](int c) { return c >= 0; });
+            return f([](auto a, auto b) { return a >= b; });
     }
 }
 
 }  // namespace
 
-void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slots, std::size_t n,
-                         Result* out) const {
+void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slots, std::size_t n, Result* out) const {
     using K = CellColumn::Kind;
     const Result nullResult = (t.kind == Kind::Text ? c.type == host::Type::String : host::isNumericType(c.type))
                                   ? Result::Null
@@ -1324,7 +1320,8 @@ void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slo
         withRel(t.rel, [&](auto holdsRel) {
             for (std::size_t i = 0; i < n; ++i) {
                 const uint32_t s = slots[i];
-                out[i] = c.null[s] ? nullResult : ofBool(holdsRel(orderOf(c.whole[s], lit)));
+                const Result r = ofBool(holdsRel(c.whole[s], lit));
+                out[i] = c.null[s] ? nullResult : r;
             }
         });
         return;
@@ -1334,7 +1331,7 @@ void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slo
         withRel(t.rel, [&](auto holdsRel) {
             for (std::size_t i = 0; i < n; ++i) {
                 const uint32_t s = slots[i];
-                out[i] = c.null[s] ? nullResult : ofBool(holdsRel(orderOf(c.real[s], lit)));
+                out[i] = c.null[s] ? nullResult : ofBool(holdsRel(orderOf(c.real[s], lit), 0));
             }
         });
         return;
@@ -1347,7 +1344,7 @@ void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slo
                 if (c.null[s])
                     out[i] = nullResult;
                 else if (sc >= 0 && sc <= host::Decimal::kMaxScale && t.hasScaled[sc])
-                    out[i] = ofBool(holdsRel(orderOf(static_cast<__int128>(c.whole[s]), t.scaled[sc])));
+                    out[i] = ofBool(holdsRel(static_cast<__int128>(c.whole[s]), t.scaled[sc]));
                 else
                     out[i] = compareCell(t, c, s);
             }
@@ -1360,12 +1357,19 @@ void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slo
         const char* lit = t.text.data();
         const std::size_t len = t.text.size();
         const char* bytes = c.bytes.data();
+        // Literals are short: their bytes compared in place, without a call.
+        auto equal = [&](uint32_t s) {
+            if (c.length[s] != len) return false;
+            const char* v = bytes + c.offset[s];
+            if (len > 16) return std::memcmp(v, lit, len) == 0;
+            for (std::size_t j = 0; j < len; ++j)
+                if (v[j] != lit[j]) return false;
+            return true;
+        };
         for (std::size_t i = 0; i < n; ++i) {
             const uint32_t s = slots[i];
-            if (c.null[s])
-                out[i] = nullResult;
-            else
-                out[i] = c.length[s] == len && std::memcmp(bytes + c.offset[s], lit, len) == 0 ? same : other;
+            const Result r = equal(s) ? same : other;
+            out[i] = c.null[s] ? nullResult : r;
         }
         return;
     }
@@ -1373,48 +1377,49 @@ void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slo
 }
 
 void Cond::testAll(const Cells& cells, const uint32_t* slots, std::size_t n, Result* out) const {
-    // Terms come after their parts: each is worked out for every row in turn.
-    std::vector<std::vector<Result>> results(terms_.size());
+    // Terms come after their parts: each is worked out for every row in
+    // turn, the whole condition straight into `out`.
+    std::vector<std::unique_ptr<Result[]>> results(terms_.size());
     for (std::size_t k = 0; k < terms_.size(); ++k) {
         const Term& t = terms_[k];
-        std::vector<Result>& r = results[k];
-        r.resize(n);
+        if (static_cast<int>(k) != root_) results[k].reset(new Result[n]);
+        Result* r = static_cast<int>(k) == root_ ? out : results[k].get();
         switch (t.kind) {
             case Kind::And:
             case Kind::Or: {
-                const Result* a = results[static_cast<std::size_t>(t.left)].data();
-                const Result* b = results[static_cast<std::size_t>(t.right)].data();
+                const Result* a = results[static_cast<std::size_t>(t.left)].get();
+                const Result* b = results[static_cast<std::size_t>(t.right)].get();
                 const Result decisive = t.kind == Kind::And ? Result::False : Result::True;
                 const Result otherwise = t.kind == Kind::And ? Result::True : Result::False;
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (a[i] == Result::Unknown || b[i] == Result::Unknown)
-                        r[i] = Result::Unknown;
-                    else if (a[i] == decisive || b[i] == decisive)
-                        r[i] = decisive;
-                    else if (a[i] == Result::Null || b[i] == Result::Null)
-                        r[i] = Result::Null;
-                    else
-                        r[i] = otherwise;
-                }
+                // The three-valued table of the operator, looked up by both sides.
+                Result table[16];
+                for (int x = 0; x < 4; ++x)
+                    for (int y = 0; y < 4; ++y) {
+                        const auto rx = static_cast<Result>(x), ry = static_cast<Result>(y);
+                        table[x * 4 + y] = rx == Result::Unknown || ry == Result::Unknown ? Result::Unknown
+                                           : rx == decisive || ry == decisive             ? decisive
+                                           : rx == Result::Null || ry == Result::Null     ? Result::Null
+                                                                                          : otherwise;
+                    }
+                for (std::size_t i = 0; i < n; ++i)
+                    r[i] = table[(static_cast<unsigned>(a[i]) & 3) * 4 + (static_cast<unsigned>(b[i]) & 3)];
                 break;
             }
             case Kind::Not: {
-                const Result* a = results[static_cast<std::size_t>(t.left)].data();
+                const Result* a = results[static_cast<std::size_t>(t.left)].get();
                 for (std::size_t i = 0; i < n; ++i)
                     r[i] = a[i] == Result::True ? Result::False : a[i] == Result::False ? Result::True : a[i];
                 break;
             }
             default:
                 if (t.column >= cells.columnCount()) {
-                    std::fill(r.begin(), r.end(), Result::Unknown);
+                    std::fill(r, r + n, Result::Unknown);
                     break;
                 }
-                compareColumn(t, cells.column(t.column), slots, n, r.data());
+                compareColumn(t, cells.column(t.column), slots, n, r);
                 break;
         }
     }
-    const std::vector<Result>& root = results[static_cast<std::size_t>(root_)];
-    std::copy(root.begin(), root.end(), out);
 }
 
 std::unique_ptr<const RowCondition> Expression::rowCondition(int columns) const {

@@ -146,6 +146,12 @@ public:
         bool hasScaled[host::Decimal::kMaxScale + 1] = {};
     };
     RowCondition(std::vector<Term> terms, int root);
+    // The comparison itself when the whole condition is one (a filter then
+    // splits the rows as it tests them); nullptr otherwise.
+    const Term* single() const {
+        const Term& t = terms_[static_cast<std::size_t>(root_)];
+        return t.kind == Kind::And || t.kind == Kind::Or || t.kind == Kind::Not ? nullptr : &t;
+    }
 
 private:
     Result at(int t, const host::Value* values) const;

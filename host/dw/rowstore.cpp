@@ -127,6 +127,8 @@ uint64_t RowStore::remove(long n, bool keep) {
 
 void RowStore::clear() {
     buffers_ = Buffers{};
+    spare_[0] = RowList();
+    spare_[1] = RowList();
     std::deque<Row>().swap(rows_);
     cells_->setColumns(columns_);
     ++rowsVersion_, ++orderVersion_;
@@ -210,29 +212,10 @@ void RowStore::refilter(const std::vector<bool>& keep) {
     placeFiltered(takeShownAndFiltered(), keep);
 }
 
-void RowStore::refilter(const std::vector<uint8_t>& keep) {
-    const std::size_t shown = buffers_.primary.size(), n = shown + buffers_.filter.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i) kept += keep[i] != 0;
-    RowList primary(kept), filter(n - kept);
-    uint32_t* p = primary.data();
-    uint32_t* f = filter.data();
-    // Each slot written to both lists' next place, the one it belongs to moving on.
-    auto split = [&](const RowList& from, const uint8_t* k) {
-        for (std::size_t i = 0; i < from.size(); ++i) {
-            const uint32_t slot = from[i];
-            const bool in = k[i] != 0;
-            if (p != primary.data() + kept) *p = slot;
-            if (f != filter.data() + (n - kept)) *f = slot;
-            p += in;
-            f += !in;
-        }
-    };
-    split(buffers_.primary, keep.data());
-    split(buffers_.filter, keep.data() + shown);
-    buffers_.primary = std::move(primary);
-    buffers_.filter = std::move(filter);
-    ++rowsVersion_, ++orderVersion_;
+void RowStore::refilter(const uint8_t* marks, uint8_t keep) {
+    // Marks in the order of the rows: the primary buffer's, then the filter buffer's.
+    const uint8_t* m = marks;
+    refilterBy([&](uint32_t) { return *m++ == keep; });
 }
 
 // --- items and statuses
@@ -252,7 +235,7 @@ ItemStatus RowStore::itemStatus(long n, int col, BufferKind b) const {
     if (col == 0) return r->status();
     if (col < 1 || col > columnCount()) return ItemStatus::NotModified;
     return cells_->modified(r->slot, static_cast<std::size_t>(col - 1)) ? ItemStatus::DataModified
-                                                                         : ItemStatus::NotModified;
+                                                                        : ItemStatus::NotModified;
 }
 
 int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {

@@ -132,7 +132,35 @@ public:
     // The same in one step, the rows never leaving the store: keep[i] tells
     // of the i-th row of the primary buffer followed by the filter buffer.
     void refilter(const std::vector<bool>& keep);
-    void refilter(const std::vector<uint8_t>& keep);
+    // The same where the rows that stay shown are those whose mark is `keep`.
+    void refilter(const uint8_t* marks, uint8_t keep);
+    // The same where the rows that stay shown are those whose slot passes `test`.
+    template <class Test>
+    void refilterBy(Test test) {
+        const std::size_t n = buffers_.primary.size() + buffers_.filter.size();
+        RowList primary = std::move(spare_[0]), filter = std::move(spare_[1]);
+        // Room for every row in each, as each slot is written to both lists'
+        // next place and the one it belongs to moves on.
+        primary.resize(n + 1);
+        filter.resize(n + 1);
+        uint32_t* p = primary.data();
+        uint32_t* f = filter.data();
+        for (const RowList* from : {&buffers_.primary, &buffers_.filter})
+            for (const uint32_t slot : *from) {
+                const bool in = test(slot);
+                *p = slot;
+                *f = slot;
+                p += in;
+                f += !in;
+            }
+        primary.resize(static_cast<std::size_t>(p - primary.data()));
+        filter.resize(static_cast<std::size_t>(f - filter.data()));
+        std::swap(buffers_.primary, primary);
+        std::swap(buffers_.filter, filter);
+        spare_[0] = std::move(primary);
+        spare_[1] = std::move(filter);
+        ++rowsVersion_, ++orderVersion_;
+    }
 
     // --- items and statuses
     // The value of column `i` (from 0) of a row.
@@ -170,6 +198,7 @@ private:
     std::unique_ptr<Cells> cells_;  // on the heap: rows point at it, and a store is moved
     std::deque<Row> rows_;          // by slot; a deque never moves its rows
     Buffers buffers_;
+    RowList spare_[2];  // the lists a filter's split replaced, for the next one
     uint64_t nextId_ = 1;
     uint64_t orderVersion_ = 0, rowsVersion_ = 0;
 };

@@ -101,9 +101,7 @@ public:
     }
     const std::vector<ExportColumn>& columns() const override { return columns_; }
     long rowCount() const override { return dw_.rowCount(); }
-    Value value(long row, int column) const override {
-        return dw_.itemAt(row + 1, column);
-    }
+    Value value(long row, int column) const override { return dw_.itemAt(row + 1, column); }
 
 private:
     const DataWindow& dw_;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "host/core/names.h"
@@ -320,7 +321,8 @@ int DataWindow::sortRows() {
     if (keys.empty() || primary.empty()) return 1;
     std::size_t n = primary.size();
     if (keys.size() == 1 && keys[0].column) {
-        if (auto order = orderByColumn(store_.cells(), primary, static_cast<std::size_t>(keys[0].column - 1), keys[0].descending)) {
+        if (auto order = orderByColumn(store_.cells(), primary, static_cast<std::size_t>(keys[0].column - 1),
+                                       keys[0].descending)) {
             store_.reorder(*order);
             return 1;
         }
@@ -394,30 +396,72 @@ int DataWindow::filterRows() {
     // expression sees them all as its rows (RowCount(), aggregates), and
     // they stay in the store until every row has been tested.
     const Buffers& b = store_.buffers();
-    RowList view;
-    view.reserve(b.primary.size() + b.filter.size());
-    view.insert(view.end(), b.primary.begin(), b.primary.end());
-    view.insert(view.end(), b.filter.begin(), b.filter.end());
+    const std::size_t shown = b.primary.size(), n = shown + b.filter.size();
     // A plain condition tests the cells column by column; a row it cannot
     // tell, and any other expression, goes through the evaluator.
-    std::vector<RowCondition::Result> results(view.size(), RowCondition::Result::Unknown);
-    if (auto condition = parsed.expression->rowCondition(columnCount()))
-        condition->testAll(store_.cells(), view.data(), view.size(), results.data());
-    std::vector<uint8_t> keep(view.size());
-    struct Viewing {
-        DataWindow& dw;
-        ~Viewing() { dw.evalRows_ = nullptr; }
-    } viewing{*this};
-    for (std::size_t i = 0; i < view.size(); ++i) {
-        if (results[i] != RowCondition::Result::Unknown) {
-            keep[i] = results[i] == RowCondition::Result::True;
-            continue;
+    using Result = RowCondition::Result;
+    auto condition = parsed.expression->rowCondition(columnCount());
+    // A number column against a number: tested as the rows are split, a
+    // null never kept (the comparison is null).
+    if (const RowCondition::Term* t = condition ? condition->single() : nullptr) {
+        const CellColumn& c = store_.cells().column(t->column);
+        const bool wholes = c.kind == CellColumn::Kind::Whole && t->kind == RowCondition::Kind::Whole;
+        const bool reals = c.kind == CellColumn::Kind::Real && t->kind == RowCondition::Kind::Float;
+        if (wholes || reals) {
+            auto split = [&](auto holds) {
+                if (wholes)
+                    store_.refilterBy([&](uint32_t s) { return !c.null[s] && holds(c.whole[s], t->whole); });
+                else  // as the evaluator orders doubles: a NaN is equal to everything
+                    store_.refilterBy([&](uint32_t s) {
+                        const double x = c.real[s], y = t->real;
+                        return !c.null[s] && holds(x < y ? -1 : y < x ? 1 : 0, 0);
+                    });
+            };
+            switch (t->rel) {
+                case RowCondition::Rel::Eq:
+                    split([](auto a, auto b) { return a == b; });
+                    break;
+                case RowCondition::Rel::Ne:
+                    split([](auto a, auto b) { return a != b; });
+                    break;
+                case RowCondition::Rel::Lt:
+                    split([](auto a, auto b) { return a < b; });
+                    break;
+                case RowCondition::Rel::Gt:
+                    split([](auto a, auto b) { return a > b; });
+                    break;
+                case RowCondition::Rel::Le:
+                    split([](auto a, auto b) { return a <= b; });
+                    break;
+                case RowCondition::Rel::Ge:
+                    split([](auto a, auto b) { return a >= b; });
+                    break;
+            }
+            return 1;
         }
-        evalRows_ = &view;
-        keep[i] = parsed.expression->isTrue(*this, static_cast<long>(i + 1));
     }
-    evalRows_ = nullptr;
-    store_.refilter(keep);
+    std::vector<Result, UninitializedAllocator<Result>> results(n);
+    if (condition) {
+        condition->testAll(store_.cells(), b.primary.data(), shown, results.data());
+        condition->testAll(store_.cells(), b.filter.data(), n - shown, results.data() + shown);
+    } else {
+        std::fill(results.begin(), results.end(), Result::Unknown);
+    }
+    if (n && std::memchr(results.data(), static_cast<int>(Result::Unknown), n)) {
+        RowList view;
+        view.reserve(n);
+        view.insert(view.end(), b.primary.begin(), b.primary.end());
+        view.insert(view.end(), b.filter.begin(), b.filter.end());
+        struct Viewing {
+            DataWindow& dw;
+            ~Viewing() { dw.evalRows_ = nullptr; }
+        } viewing{*this};
+        evalRows_ = &view;
+        for (std::size_t i = 0; i < n; ++i)
+            if (results[i] == Result::Unknown)
+                results[i] = parsed.expression->isTrue(*this, static_cast<long>(i + 1)) ? Result::True : Result::False;
+    }
+    store_.refilter(reinterpret_cast<const uint8_t*>(results.data()), static_cast<uint8_t>(Result::True));
     return 1;
 }
 

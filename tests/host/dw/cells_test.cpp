@@ -26,6 +26,7 @@ struct Case {
     const char* what;
     Type column;
     Value value;
+    bool typed;  // kept in the column's typed array (else the column takes plain values)
 };
 
 // Values of every column type at their limits, nulls of each, and values of
@@ -33,32 +34,32 @@ struct Case {
 std::vector<Case> cases() {
     const __int128 big = static_cast<__int128>(INT64_MAX) * 1000;
     return {
-        {"long", Type::Long, Value(int32_t(INT32_MIN))},
-        {"long max", Type::Long, Value(int32_t(INT32_MAX))},
-        {"ulong", Type::ULong, Value(uint32_t(UINT32_MAX))},
-        {"integer", Type::Integer, Value(int16_t(-7))},
-        {"longlong", Type::LongLong, Value(int64_t(INT64_MIN))},
-        {"a longlong in a long column", Type::Long, Value(int64_t(1) << 40)},
-        {"double", Type::Double, Value(-0.1)},
-        {"real", Type::Real, Value(1.5f)},
-        {"a double in a real column", Type::Real, Value(0.1)},
-        {"decimal", Type::Decimal, Value(Decimal::fromUnits(-123456789012345678, 18))},
-        {"decimal beyond 64 bits", Type::Decimal, Value(Decimal::fromUnits(big, 2))},
-        {"decimal whole", Type::Decimal, Value(Decimal(int64_t(42)))},
-        {"text", Type::String, Value(host::String("中文 text"))},
-        {"long text", Type::String, Value(host::String(std::string(70000, 'x') + "尾"))},
-        {"empty text", Type::String, Value(host::String(""))},
-        {"char in a text column", Type::String, Value::character(host::String("c"))},
-        {"date", Type::Date, Value(host::Date{2026, 12, 28})},
-        {"datetime", Type::DateTime, Value(host::DateTime{{1999, 1, 2}, {3, 4, 5, 678}})},
-        {"time", Type::Time, Value(host::Time{23, 59, 59, 999999})},
-        {"a date in a datetime column", Type::DateTime, Value(host::Date{2000, 2, 29})},
-        {"boolean", Type::Boolean, Value(true)},
-        {"null long", Type::Long, Value::null(Type::Long)},
-        {"null text", Type::String, Value::null(Type::String)},
-        {"null decimal", Type::Decimal, Value::null(Type::Decimal)},
-        {"null date", Type::Date, Value::null(Type::Date)},
-        {"untyped null", Type::Long, Value()},
+        {"long", Type::Long, Value(int32_t(INT32_MIN)), true},
+        {"long max", Type::Long, Value(int32_t(INT32_MAX)), true},
+        {"ulong", Type::ULong, Value(uint32_t(UINT32_MAX)), true},
+        {"integer", Type::Integer, Value(int16_t(-7)), true},
+        {"longlong", Type::LongLong, Value(int64_t(INT64_MIN)), true},
+        {"a longlong in a long column", Type::Long, Value(int64_t(1) << 40), false},
+        {"double", Type::Double, Value(-0.1), true},
+        {"real", Type::Real, Value(1.5f), true},
+        {"a double in a real column", Type::Real, Value(0.1), false},
+        {"decimal", Type::Decimal, Value(Decimal::fromUnits(-123456789012345678, 18)), true},
+        {"decimal beyond 64 bits", Type::Decimal, Value(Decimal::fromUnits(big, 2)), false},
+        {"decimal whole", Type::Decimal, Value(Decimal(int64_t(42))), true},
+        {"text", Type::String, Value(host::String("中文 text")), true},
+        {"long text", Type::String, Value(host::String(std::string(70000, 'x') + "尾")), true},
+        {"empty text", Type::String, Value(host::String("")), true},
+        {"char in a text column", Type::String, Value::character(host::String("c")), false},
+        {"date", Type::Date, Value(host::Date{2026, 12, 28}), true},
+        {"datetime", Type::DateTime, Value(host::DateTime{{1999, 1, 2}, {3, 4, 5, 678}}), true},
+        {"time", Type::Time, Value(host::Time{23, 59, 59, 999999}), true},
+        {"a date in a datetime column", Type::DateTime, Value(host::Date{2000, 2, 29}), false},
+        {"boolean", Type::Boolean, Value(true), false},
+        {"null long", Type::Long, Value::null(Type::Long), true},
+        {"null text", Type::String, Value::null(Type::String), true},
+        {"null decimal", Type::Decimal, Value::null(Type::Decimal), true},
+        {"null date", Type::Date, Value::null(Type::Date), true},
+        {"untyped null", Type::Long, Value(), false},
     };
 }
 
@@ -74,6 +75,7 @@ TEST(Cells, EveryValueComesBackAsItWasPut) {
         EXPECT_TRUE(s.value(r, 0).identical(c.value)) << shown(s.value(r, 0)) << " for " << shown(c.value);
         EXPECT_EQ(s.value(*s.row(3), 1).toString(), host::String("after"));
         EXPECT_TRUE(s.value(*s.row(1), 0).isNull());
+        EXPECT_EQ(s.cells().column(0).kind != host::dw::CellColumn::Kind::Values, c.typed);
         // Changed: the new value, the old one as the original.
         s.store(r, 2, Value(host::String("changed")));
         s.store(r, 1, Value::null(c.column));
@@ -119,7 +121,8 @@ TEST(Cells, MovedRowsKeepStatusesAndOriginals) {
     EXPECT_EQ(s.original(*s.row(1, BufferKind::Filter), 1).toString(), host::String("2"));
     EXPECT_EQ(s.itemStatus(1, 0, BufferKind::Primary), ItemStatus::New);
     // A filter that keeps every row gives the filtered one back behind the shown ones.
-    s.refilter(std::vector<uint8_t>(static_cast<std::size_t>(s.count() + s.count(BufferKind::Filter)), 1));
+    const std::vector<uint8_t> all(static_cast<std::size_t>(s.count() + s.count(BufferKind::Filter)), 1);
+    s.refilter(all.data(), 1);
     EXPECT_EQ(s.count(BufferKind::Filter), 0);
     EXPECT_EQ(s.row(s.count())->id, id2);
     EXPECT_EQ(s.value(*s.row(s.count()), 1).toString(), host::String("two"));
