@@ -208,13 +208,13 @@ bool Cells::fits(const CellColumn& col, const Value& v) const {
             return w && wholeFits(col.type, *w);
         }
         case Kind::Decimal: {
+            // Only a decimal that comes back the same from its units and
+            // places: fromUnits() drops a fraction's trailing zeros.
             const Decimal* d = v.decimalData();
-            if (!d || d->units() > INT64_MAX || d->units() < INT64_MIN || d->scale() < INT8_MIN ||
-                d->scale() > INT8_MAX)
-                return false;
-            // Only a decimal that comes back the same from its units and places.
-            Decimal back = Decimal::fromUnits(d->units(), d->scale());
-            return back.units() == d->units() && back.scale() == d->scale();
+            if (!d || d->units() > INT64_MAX || d->units() < INT64_MIN) return false;
+            const int scale = d->scale();
+            return scale == 0 ||
+                   (scale > 0 && scale <= Decimal::kMaxScale && static_cast<int64_t>(d->units()) % 10 != 0);
         }
         case Kind::Real: {
             const double* f = v.floatData();
