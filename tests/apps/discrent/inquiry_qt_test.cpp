@@ -16,6 +16,7 @@
 #include "host/core/units.h"
 #include "host/dw/graph.h"
 #include "host/qt/application.h"
+#include "host/qt/graph_pixels.h"
 #include "host/qt/graphview.h"
 #include "host/qt/input.h"
 #include "host/qt/peers.h"
@@ -42,45 +43,9 @@ int differing(const QImage& img, const QRect& r, unsigned background) {
     return n;
 }
 
-bool isSeries(QRgb c) {
-    QColor s = host::qt::graphSeriesColor(), p(c);
-    return std::abs(p.red() - s.red()) + std::abs(p.green() - s.green()) + std::abs(p.blue() - s.blue()) < 40;
-}
-
-// Dark pixels that are not a column's: text and axes.
-int inkIn(const QImage& img, const QRect& r) {
-    int n = 0;
-    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), img.height() - 1); ++y)
-        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), img.width() - 1); ++x)
-            if (qGray(img.pixel(x, y)) < 160 && !isSeries(img.pixel(x, y))) ++n;
-    return n;
-}
-
-struct Column {
-    int left, right, top, bottom;
-    int height() const { return bottom - top + 1; }
-};
-
-// The runs of the series colour from left to right, each with its extent.
-std::vector<Column> columnsIn(const QImage& img) {
-    std::vector<Column> cols;
-    bool in = false;
-    for (int x = 0; x < img.width(); ++x) {
-        int top = -1, bottom = -1;
-        for (int y = 0; y < img.height(); ++y)
-            if (isSeries(img.pixel(x, y))) {
-                if (top < 0) top = y;
-                bottom = y;
-            }
-        if (top >= 0 && !in) cols.push_back(Column{x, x, top, bottom});
-        if (top >= 0) {
-            Column& c = cols.back();
-            c.right = x, c.top = std::min(c.top, top), c.bottom = std::max(c.bottom, bottom);
-        }
-        in = top >= 0;
-    }
-    return cols;
-}
+using graph_pixels::Column;
+using graph_pixels::columnsIn;
+using graph_pixels::inkIn;
 
 // Rentals of 2024, month by month, all returned.
 const int kRentals[12] = {3, 5, 8, 4, 10, 12, 9, 7, 6, 5, 4, 14};
