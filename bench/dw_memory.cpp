@@ -11,24 +11,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "allocation_count.h"
 #include "dw_rows.h"
-
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}  // namespace
-
-// Every allocation of the program counted, for the allocations a row costs.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -69,13 +53,13 @@ void BM_DataWindowRowsMemory(benchmark::State& state) {
     for (auto _ : state) {
         w.dw.reset();
         const int64_t before = static_cast<int64_t>(mallinfo2().uordblks);
-        const int64_t counted = gAllocations.load();
+        const int64_t counted = allocation_count::allocations.load();
         w.retrieve();
         if (!w.error.empty()) {
             state.SkipWithError(w.error.c_str());
             return;
         }
-        allocations = gAllocations.load() - counted;
+        allocations = allocation_count::allocations.load() - counted;
         held = static_cast<int64_t>(mallinfo2().uordblks) - before;
     }
     const double rows = retrieve_fixture::kRows;

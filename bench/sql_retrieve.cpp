@@ -11,25 +11,9 @@
 #include <new>
 #include <vector>
 
+#include "allocation_count.h"
 #include "host/sql/transaction.h"
 #include "retrieve_fixture.h"
-
-namespace {
-std::atomic<int64_t> allocations{0};
-}  // namespace
-
-// Every allocation of the program is counted; the benchmark reads the count around the host pass.
-__attribute__((noinline)) void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    std::free(p);
-}
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace retrieve_fixture;
@@ -107,12 +91,12 @@ void compareToFloor(benchmark::State& state, Pass pass) {
         state.PauseTiming();
         Tally want;
         floor += seconds([&] { want = rawTally(db); });
-        const int64_t before = allocations.load(std::memory_order_relaxed);
+        const int64_t before = allocation_count::allocations.load(std::memory_order_relaxed);
         state.ResumeTiming();
         Tally got;
         host += seconds([&] { got = pass(tx); });
         state.PauseTiming();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += allocation_count::allocations.load(std::memory_order_relaxed) - before;
         rows += got.rows;
         if (want.rows != kRows || !(got == want)) {
             state.SkipWithError(("the floor read " + want.text() + "; the host " + got.text()).c_str());
