@@ -50,11 +50,10 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
     retrieveArguments_ = arguments;  // expressions name them
     edit_.drop();
     retrieveChildren();  // their display values are ready with the rows
-    // The rows dropped lend their storage to the rows read in their place;
-    // what is left of them goes when the retrieve ends.
-    RowList spare;
+    // The rows dropped lend their cells' room to the rows read in their
+    // place; what is left of it goes when the retrieve ends (compact()).
     if (!append) {
-        spare = store_.takeAll();
+        store_.clearKeepingRoom();
         view_.scrollToTop();
     }
     if (!definition_ || definition_->isExternal()) {
@@ -128,7 +127,7 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
         }
         if (step != sql::Statement::Step::Row) break;
         // Each column read straight into its place in the row.
-        Row& r = store_.appendInto(spare);
+        Row& r = store_.appendRead();
         for (int c = 0; c < cols; ++c) {
             const auto i = static_cast<std::size_t>(c);
             st->readInto(c, columns[i].type, scratch[i]);

@@ -162,7 +162,7 @@ void RowStore::place(BufferKind b, long at, Row* r) {
     if (b == BufferKind::Primary) ++rowsVersion_, ++orderVersion_;
 }
 
-RowList RowStore::takeAll() {
+void RowStore::clearKeepingRoom() {
     buffers_ = Buffers{};
     rows_.clear();
     bool sameTypes = cells_->columnCount() == columns_.size();
@@ -173,10 +173,9 @@ RowList RowStore::takeAll() {
     else
         cells_->setColumns(columns_);
     ++rowsVersion_, ++orderVersion_;
-    return {};
 }
 
-Row& RowStore::appendInto(RowList&) {
+Row& RowStore::appendRead() {
     Row& r = newRow();
     buffers_.primary.push_back(r.slot);
     ++rowsVersion_;

@@ -92,13 +92,12 @@ public:
     uint64_t remove(long n, bool keep);
     // Drops every row of every buffer.
     void clear();
-    // Every row of every buffer taken out, the store left as after clear()
-    // but for the room its cells had: a retrieve reads its new rows into it
-    // (appendInto). What it gives back holds no row any more.
-    RowList takeAll();
+    // Every row of every buffer dropped, as clear() does, but for the room
+    // its cells had: a retrieve reads its new rows into it (appendRead()).
+    void clearKeepingRoom();
     // A row as read from the database behind the primary buffer's last,
     // every value null for the caller to put (put()), every one of them.
-    Row& appendInto(RowList& spare);
+    Row& appendRead();
     // The cells' spare room given back, once a retrieve has read its rows.
     void compact() { cells_->compact(); }
     // For what is kept by row position (the group breaks): orderVersion()
