@@ -232,6 +232,22 @@ void appendGbkLenient(std::string& out, std::string_view utf8) {
     }
 }
 
+char* writeGbkLenient(char* o, std::string_view utf8) {
+    if (char* end = writeGbk(o, utf8)) return end;
+    // Character by character: each that the code page lacks becomes '?',
+    // no longer than the character was.
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t start = i;
+        nextUtf8(utf8, i);
+        char* end = writeGbk(o, utf8.substr(start, i - start));
+        if (end)
+            o = end;
+        else
+            *o++ = '?';
+    }
+    return o;
+}
+
 std::string toGbkLenient(std::string_view utf8) {
     std::string out;
     appendGbkLenient(out, utf8);
@@ -244,6 +260,10 @@ std::optional<std::string> utf8ToGbk(std::string_view utf8) {
     std::string out;
     if (!appendGbk(out, utf8)) return std::nullopt;
     return out;
+}
+
+std::size_t writeUtf8AsGbk(char* out, std::string_view utf8) {
+    return static_cast<std::size_t>(writeGbkLenient(out, utf8) - out);
 }
 
 String::String(const char* utf8) : bytes_(utf8 ? toGbkLenient(utf8) : std::string()) {}

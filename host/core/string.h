@@ -66,6 +66,10 @@ std::string collationKey(const String& s);
 // UTF-8 <-> code page 936, lossless in the GBK-to-UTF-8 direction.
 std::string gbkToUtf8(std::string_view gbk);
 std::optional<std::string> utf8ToGbk(std::string_view utf8);
+// Writes the code page 936 form of `utf8` at `out`, a character it cannot
+// hold as '?' (as the String constructor takes it); `out` has room for
+// utf8.size() bytes, never more are written. Returns the bytes written.
+std::size_t writeUtf8AsGbk(char* out, std::string_view utf8);
 // True when a code page 936 lead byte (a double-byte character starts here).
 inline bool isLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 // The text without its leading and trailing blanks and tabs.

@@ -172,6 +172,78 @@ uint32_t Cells::addSlot() {
     return s;
 }
 
+uint32_t Cells::openSlot() {
+    const uint32_t s = slots_++;
+    grow(modified_, std::size_t{slots_} * words_, uint64_t{0});
+    return s;
+}
+
+void Cells::pushNull(std::size_t c) {
+    CellColumn& col = columns_[c];
+    switch (col.kind) {
+        case Kind::Values:
+            col.values.push_back(Value::null(col.type));
+            return;
+        case Kind::Whole:
+            col.whole.push_back(0);
+            break;
+        case Kind::Decimal:
+            col.whole.push_back(0);
+            col.scale.push_back(0);
+            break;
+        case Kind::Real:
+            col.real.push_back(0);
+            break;
+        case Kind::Text:
+            col.offset.push_back(0);
+            col.length.push_back(0);
+            break;
+        case Kind::Date:
+            col.date.emplace_back();
+            break;
+        case Kind::Time:
+            col.time.emplace_back();
+            break;
+        case Kind::DateTime:
+            col.dateTime.emplace_back();
+            break;
+    }
+    col.null.push_back(1);
+}
+
+void Cells::pushWhole(std::size_t c, int64_t w) {
+    CellColumn& col = columns_[c];
+    if (col.kind == Kind::Whole) {
+        col.whole.push_back(w);
+        col.null.push_back(0);
+    } else {
+        pushValue(c, wholeValue(col.type, w));
+    }
+}
+
+void Cells::pushUtf8(std::size_t c, std::string_view utf8) {
+    CellColumn& col = columns_[c];
+    const std::size_t at = col.bytes.size();
+    if (col.kind != Kind::Text || at + utf8.size() > std::numeric_limits<uint32_t>::max()) {
+        String t;
+        t.assignUtf8(utf8);
+        pushValue(c, Value(std::move(t)));
+        return;
+    }
+    // Converted in place: the code page's form is never longer than UTF-8's.
+    col.bytes.resize(at + utf8.size());
+    const std::size_t n = writeUtf8AsGbk(col.bytes.data() + at, utf8);
+    col.bytes.resize(at + n);
+    col.offset.push_back(static_cast<uint32_t>(at));
+    col.length.push_back(static_cast<uint32_t>(n));
+    col.null.push_back(0);
+}
+
+void Cells::pushValue(std::size_t c, const Value& v) {
+    pushNull(c);
+    set(slots_ - 1, c, v);
+}
+
 Value Cells::get(uint32_t s, std::size_t c) const {
     const CellColumn& col = columns_[c];
     if (col.kind == Kind::Values) return col.values[s];

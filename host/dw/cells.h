@@ -54,6 +54,17 @@ public:
     // A new slot: every cell a null of its column's type, none modified, no originals.
     uint32_t addSlot();
 
+    // A new slot whose cells come one column after another, each by one
+    // push, in column order (a retrieve's rows): every column must have
+    // had its push before the slot is read or another is opened.
+    uint32_t openSlot();
+    void pushNull(std::size_t c);
+    // A whole number of the column's type (a Long within its range or a LongLong).
+    void pushWhole(std::size_t c, int64_t w);
+    // A text given as UTF-8, into a String column.
+    void pushUtf8(std::size_t c, std::string_view utf8);
+    void pushValue(std::size_t c, const Value& v);
+
     const CellColumn& column(std::size_t c) const { return columns_[c]; }
     Value get(uint32_t s, std::size_t c) const;
     // The value in place where the column holds plain values; nullptr otherwise.

@@ -116,9 +116,10 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
     int cols = std::min(st->columnCount() - (withRowid ? 1 : 0), columnCount());
     const auto& columns = store_.columns();
     long fetched = 0;
-    // Each column read into its own scratch value (which keeps its text's
-    // buffer from row to row), then put into the row's cells.
-    std::vector<Value> scratch(columns.size());
+    // Whole numbers go in as numbers where the statement's column is no decimal.
+    std::vector<char> wholeAsIs(columns.size());
+    for (int c = 0; c < cols; ++c) wholeAsIs[static_cast<std::size_t>(c)] = st->column(c).type.kind != sql::ColumnKind::Decimal;
+    Cells& cells = store_.readCells();
     for (;;) {
         auto step = st->step();
         if (step == sql::Statement::Step::Error) {
@@ -126,12 +127,28 @@ long DataWindow::retrieve(const std::vector<Value>& arguments) {
             return fail(st->sql());
         }
         if (step != sql::Statement::Step::Row) break;
-        // Each column read straight into its place in the row.
+        // Each column read once and pushed into its cells as valueAs() would
+        // give it: the commonest cells (nulls, whole numbers, texts) straight.
         Row& r = store_.appendRead();
-        for (int c = 0; c < cols; ++c) {
-            const auto i = static_cast<std::size_t>(c);
-            st->readInto(c, columns[i].type, scratch[i]);
-            store_.put(r, i, scratch[i]);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const Type target = columns[i].type;
+            if (i >= static_cast<std::size_t>(cols)) {
+                cells.pushNull(i);
+                continue;
+            }
+            const auto s = st->stored(static_cast<int>(i));
+            using Class = sql::Statement::Stored::Class;
+            if (s.storage == Class::Null && target != Type::Any) {
+                cells.pushNull(i);
+            } else if (s.storage == Class::Whole && wholeAsIs[i] &&
+                       (target == Type::LongLong ||
+                        (target == Type::Long && s.whole >= INT32_MIN && s.whole <= INT32_MAX))) {
+                cells.pushWhole(i, s.whole);
+            } else if (s.storage == Class::Text && target == Type::String && s.bytes.data()) {
+                cells.pushUtf8(i, s.bytes);
+            } else {
+                cells.pushValue(i, st->valueOf(static_cast<int>(i), s, target));
+            }
         }
         if (withRowid) {
             r.rowid = st->valueAs(st->columnCount() - 1, Type::LongLong).toLongLong();

@@ -176,7 +176,10 @@ void RowStore::clearKeepingRoom() {
 }
 
 Row& RowStore::appendRead() {
-    Row& r = newRow();
+    Row& r = rows_.emplace_back();
+    r.id = nextId_++;
+    r.cells = cells_.get();
+    r.slot = cells_->openSlot();
     buffers_.primary.push_back(r.slot);
     ++rowsVersion_;
     return r;

@@ -96,8 +96,10 @@ public:
     // its cells had: a retrieve reads its new rows into it (appendRead()).
     void clearKeepingRoom();
     // A row as read from the database behind the primary buffer's last,
-    // every value null for the caller to put (put()), every one of them.
+    // without cells: the caller then pushes its every cell, column after
+    // column, into readCells() (Cells::push...).
     Row& appendRead();
+    Cells& readCells() { return *cells_; }
     // The cells' spare room given back, once a retrieve has read its rows.
     void compact() { cells_->compact(); }
     // For what is kept by row position (the group breaks): orderVersion()

@@ -342,16 +342,16 @@ Value Statement::value(int col) const {
 
 namespace {
 
-// The value of column `col` of the current row, whose storage class SQLite gave as `st`.
-Value columnValue(const Prepared& prepared, int col, int st, Type target) {
+// The value of column `col` of the current row, as stored() read it.
+Value columnValue(const Prepared& prepared, int col, const Statement::Stored& s, Type target) {
+    using Class = Statement::Stored::Class;
     const ColumnType& ct = prepared.columns[static_cast<std::size_t>(col)].type;
-    sqlite3_stmt* const stmt = prepared.stmt;
-    if (st == SQLITE_NULL) return Value::null(target == Type::Any ? ct.hostType() : target);
+    if (s.storage == Class::Null) return Value::null(target == Type::Any ? ct.hostType() : target);
     // The value as stored, read by the column's kind.
     Value v;
-    switch (st) {
-        case SQLITE_INTEGER: {
-            int64_t x = sqlite3_column_int64(stmt, col);
+    switch (s.storage) {
+        case Class::Whole: {
+            const int64_t x = s.whole;
             if (ct.kind == ColumnKind::Decimal)
                 v = Value(Decimal(x));
             else if (x >= INT32_MIN && x <= INT32_MAX)
@@ -360,31 +360,25 @@ Value columnValue(const Prepared& prepared, int col, int st, Type target) {
                 v = Value(x);
             break;
         }
-        case SQLITE_FLOAT: {
-            double d = sqlite3_column_double(stmt, col);
+        case Class::Real: {
+            const double d = s.real;
             if (ct.kind == ColumnKind::Decimal || target == Type::Decimal)
                 v = Value(decimalOfDouble(d, ct.kind == ColumnKind::Decimal ? ct.scale : -1));
             else
                 v = Value(d);
             break;
         }
-        case SQLITE_BLOB: {
-            const char* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
-            int n = sqlite3_column_bytes(stmt, col);
-            v = Value(Blob{std::string(p ? p : "", static_cast<std::size_t>(n))});
+        case Class::Blob:
+            v = Value(Blob{std::string(s.bytes)});
             break;
-        }
         default: {
-            const unsigned char* p = sqlite3_column_text(stmt, col);
-            const int n = sqlite3_column_bytes(stmt, col);
+            const auto* p = reinterpret_cast<const unsigned char*>(s.bytes.data());
+            const int n = static_cast<int>(s.bytes.size());
             // ASCII text is the same in both encodings: read in place, copied once at most.
-            const bool ascii = !p || isAscii(p, n);
+            const bool ascii = isAscii(p, n);
             String converted;
-            if (!ascii)
-                converted = String(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
-            const std::string_view bytes =
-                ascii ? std::string_view(p ? reinterpret_cast<const char*>(p) : "", p ? static_cast<std::size_t>(n) : 0)
-                      : std::string_view(converted.bytes());
+            if (!ascii) converted = String(s.bytes);
+            const std::string_view bytes = ascii ? s.bytes : std::string_view(converted.bytes());
             Type want = target == Type::Any ? ct.hostType() : target;
             if (want == Type::Date || want == Type::DateTime) {
                 if (auto dt = text::parseDateTime(bytes)) {
@@ -411,39 +405,67 @@ Value columnValue(const Prepared& prepared, int col, int st, Type target) {
 
 }  // namespace
 
+Statement::Stored Statement::stored(int col) const {
+    // One column call; the value's own accessors need no further look-up.
+    sqlite3_value* v = sqlite3_column_value(p_->stmt, col);
+    Stored s;
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            s.storage = Stored::Class::Whole;
+            s.whole = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            s.storage = Stored::Class::Real;
+            s.real = sqlite3_value_double(v);
+            break;
+        case SQLITE_TEXT: {
+            const unsigned char* p = sqlite3_value_text(v);
+            const int n = sqlite3_value_bytes(v);
+            s.storage = Stored::Class::Text;
+            if (p) s.bytes = std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_value_blob(v);
+            const int n = sqlite3_value_bytes(v);
+            s.storage = Stored::Class::Blob;
+            if (p) s.bytes = std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n));
+            break;
+        }
+        default:
+            break;
+    }
+    return s;
+}
+
+Value Statement::valueOf(int col, const Stored& s, Type target) const {
+    return columnValue(*p_, col, s, target);
+}
+
 Value Statement::valueAs(int col, Type target) const {
-    return columnValue(*p_, col, sqlite3_column_type(p_->stmt, col), target);
+    return columnValue(*p_, col, stored(col), target);
 }
 
 void Statement::fetchInto(int col, Value& var) const {
+    const Stored s = stored(col);
     // Text into a string variable, the commonest fetch: straight into the variable's buffer.
-    if (var.type() == Type::String && sqlite3_column_type(p_->stmt, col) == SQLITE_TEXT) {
-        const unsigned char* p = sqlite3_column_text(p_->stmt, col);
-        const std::size_t n = static_cast<std::size_t>(sqlite3_column_bytes(p_->stmt, col));
-        if (p) {
-            const std::string_view text(reinterpret_cast<const char*>(p), n);
-            String& s = var.stringForWrite();
-            if (isAscii(p, static_cast<int>(n)))
-                s.bytes().assign(text);
-            else
-                s.assignUtf8(text);
-            return;
-        }
-    }
-    if (var.type() == Type::Any) {
-        var = value(col);
+    if (var.type() == Type::String && s.storage == Stored::Class::Text && s.bytes.data()) {
+        String& out = var.stringForWrite();
+        if (isAscii(reinterpret_cast<const unsigned char*>(s.bytes.data()), static_cast<int>(s.bytes.size())))
+            out.bytes().assign(s.bytes);
+        else
+            out.assignUtf8(s.bytes);
         return;
     }
-    var = valueAs(col, var.type());
+    var = columnValue(*p_, col, s, var.type() == Type::Any ? column(col).type.hostType() : var.type());
 }
 
 void Statement::readInto(int col, Type target, Value& out) const {
-    sqlite3_stmt* st = p_->stmt;
-    const int storage = sqlite3_column_type(st, col);
-    switch (storage) {
-        case SQLITE_INTEGER:
+    const Stored s = stored(col);
+    switch (s.storage) {
+        case Stored::Class::Whole:
             if (p_->columns[static_cast<std::size_t>(col)].type.kind != ColumnKind::Decimal) {
-                const int64_t x = sqlite3_column_int64(st, col);
+                const int64_t x = s.whole;
                 if (target == Type::Long && x >= INT32_MIN && x <= INT32_MAX) {
                     out = Value(static_cast<int32_t>(x));
                     return;
@@ -454,24 +476,20 @@ void Statement::readInto(int col, Type target, Value& out) const {
                 }
             }
             break;
-        case SQLITE_TEXT:
-            if (target == Type::String) {
-                const unsigned char* p = sqlite3_column_text(st, col);
-                const int n = sqlite3_column_bytes(st, col);
-                if (!p) break;
-                const std::string_view text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
-                String& s = out.stringForWrite();
-                if (isAscii(p, n))
-                    s.bytes().assign(text);
+        case Stored::Class::Text:
+            if (target == Type::String && s.bytes.data()) {
+                String& t = out.stringForWrite();
+                if (isAscii(reinterpret_cast<const unsigned char*>(s.bytes.data()), static_cast<int>(s.bytes.size())))
+                    t.bytes().assign(s.bytes);
                 else
-                    s.assignUtf8(text);
+                    t.assignUtf8(s.bytes);
                 return;
             }
             break;
         default:
             break;
     }
-    out = columnValue(*p_, col, storage, target);
+    out = columnValue(*p_, col, s, target);
 }
 
 }  // namespace host::sql

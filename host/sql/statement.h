@@ -150,6 +150,20 @@ public:
     // texts (the commonest columns) without a value in between.
     void readInto(int col, Type target, Value& out) const;
 
+    // Column `col` of the current row as the database stores it, read with
+    // one call: its storage class and its number or bytes. The bytes stay
+    // valid until the next step() or reset().
+    struct Stored {
+        enum class Class : uint8_t { Null, Whole, Real, Text, Blob };
+        Class storage = Class::Null;
+        int64_t whole = 0;
+        double real = 0;
+        std::string_view bytes;  // Text: UTF-8; Blob: as stored
+    };
+    Stored stored(int col) const;
+    // What valueAs(col, target) gives for what stored(col) gave.
+    Value valueOf(int col, const Stored& s, Type target) const;
+
     sqlite3_stmt* handle() const { return p_->stmt; }
 
 private:

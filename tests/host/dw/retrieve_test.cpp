@@ -242,3 +242,59 @@ column(band=detail id=1 tabsequence=32766 x="9" y="4" height="76" width="300" na
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever form the database stored a cell in, the retrieved item is what
+// the statement layer's conversion into the column's type gives: the
+// retrieve's own quick paths for nulls, whole numbers and texts included.
+TEST(DataWindowRetrieve, EveryStoredFormArrivesAsTheColumnTypeTakesIt) {
+    Fixture f(R"srd(release 8;
+datawindow(units=0 processing=1 )
+detail(height=84 )
+table(column=(type=char(20) name=t dbname="mixed.t" )
+ column=(type=long name=n dbname="mixed.n" )
+ column=(type=ulong name=u dbname="mixed.u" )
+ column=(type=decimal(2) name=d dbname="mixed.d" )
+ column=(type=number name=x dbname="mixed.x" )
+ column=(type=date name=dt dbname="mixed.dt" )
+ retrieve="SELECT t, n, u, d, x, dt FROM mixed ORDER BY k" )
+)srd");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(f.db.file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE mixed (k INTEGER, t VARCHAR(20), n INTEGER, u INTEGER, d DECIMAL(10,2),"
+                           " x REAL, dt DATE);"
+                           "INSERT INTO mixed VALUES"
+                           " (1, 'abc', 7, 7, 3, 1.5, '2024-01-02'),"
+                           " (2, NULL, NULL, NULL, NULL, NULL, NULL),"
+                           " (3, '英雄', 3000000000, -1, '2.345', '12', '2024-02-30'),"
+                           " (4, 12, '42', 5, 2.5, 7, 20240102),"
+                           " (5, '😀好 ', 1.9, 4294967296, 1234567890123, -0.0, ''),"
+                           " (6, X'41FF', -2147483648, 0, -0.005, 1e300, '2024-12-31 10:11:12'),"
+                           " (7, '', 2147483647, 4294967295, 99999999999999, -2, 'x')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    const host::Type types[] = {host::Type::String,  host::Type::Long,   host::Type::ULong,
+                                host::Type::Decimal, host::Type::Double, host::Type::Date};
+    ASSERT_EQ(f.dw.retrieve(), 7);
+    auto st = f.db.tx.prepare(String("SELECT t, n, u, d, x, dt FROM mixed ORDER BY k"));
+    ASSERT_TRUE(st);
+    for (long row = 1; st->step() == host::sql::Statement::Step::Row; ++row) {
+        for (int c = 0; c < 6; ++c) {
+            const Value want = st->valueAs(c, types[c]);
+            const Value got = f.dw.getItem(row, c + 1);
+            SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(c + 1));
+            EXPECT_EQ(got.type(), want.type());
+            EXPECT_EQ(got.isNull(), want.isNull());
+            EXPECT_EQ(got.toString().bytes(), want.toString().bytes());
+        }
+    }
+    // A character the code page lacks arrives as '?', as everywhere else.
+    EXPECT_EQ(f.dw.getItem(5, 1).toString(), String("?好 "));
+    EXPECT_EQ(f.dw.getItem(3, 1).toString(), String("英雄"));
+    EXPECT_EQ(f.dw.getItem(1, 2).toString(), String("7"));
+}
+
+}  // namespace
