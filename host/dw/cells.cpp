@@ -385,6 +385,35 @@ void Cells::set(uint32_t s, std::size_t c, Value&& v) {
         putTyped(col, s, v);
 }
 
+int Cells::sameCell(std::size_t c, uint32_t a, uint32_t b) const {
+    const CellColumn& col = columns_[c];
+    switch (col.kind) {
+        case Kind::Whole:
+        case Kind::Text:
+        case Kind::Date:
+        case Kind::Time:
+        case Kind::DateTime:
+            break;
+        default:
+            return -1;
+    }
+    if (col.null[a] || col.null[b]) return col.null[a] && col.null[b];
+    switch (col.kind) {
+        case Kind::Whole:
+            return col.whole[a] == col.whole[b];
+        case Kind::Text:
+            return col.text(a) == col.text(b);
+        case Kind::Date:
+            return col.date[a] == col.date[b];
+        case Kind::Time:
+            return col.time[a] == col.time[b];
+        case Kind::DateTime:
+            return col.dateTime[a] == col.dateTime[b];
+        default:
+            return -1;
+    }
+}
+
 bool Cells::anyModified(uint32_t s) const {
     for (std::size_t w = 0; w < words_; ++w)
         if (modified_[s * words_ + w]) return true;

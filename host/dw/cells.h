@@ -74,6 +74,10 @@ public:
     }
     void set(uint32_t s, std::size_t c, const Value& v);
     void set(uint32_t s, std::size_t c, Value&& v);
+    // Whether slots a and b hold the same value of column c, compared in
+    // place: both null, or equal whole numbers, texts (byte for byte), dates
+    // or times. -1 where the column's values must be compared as values.
+    int sameCell(std::size_t c, uint32_t a, uint32_t b) const;
 
     bool modified(uint32_t s, std::size_t c) const { return (modified_[s * words_ + c / 64] >> (c % 64)) & 1; }
     void setModified(uint32_t s, std::size_t c, bool on) {

@@ -228,11 +228,22 @@ int GroupState::calc(const DataWindow& dw) {
             if (k.prev == &k.last) k.prev = nullptr;  // not lent: `last` holds it
         }
     ids_[0] = idOf(dw, 1);
+    const Cells& cells = dw.store_.cells();
+    const Row* before = dw.store_.row(1);
     for (long r = 2; r <= rows; ++r) {
         ids_[static_cast<std::size_t>(r - 1)] = idOf(dw, r);  // while the row is at hand
+        const Row* row = dw.store_.row(r);
         std::size_t broken = levels_.size();
         for (std::size_t l = 0; l < levels_.size(); ++l) {
             for (Key& k : keys[l]) {
+                // A column's cells compared in place where they hold plain numbers, texts or dates.
+                if (k.column && !k.prev) {
+                    const int same = cells.sameCell(static_cast<std::size_t>(k.column - 1), before->slot, row->slot);
+                    if (same >= 0) {
+                        if (!same && broken == levels_.size()) broken = l;
+                        continue;
+                    }
+                }
                 const Value* now = read(k, r, scratch);
                 bool same = sameKey(*now, k.prev ? *k.prev : k.last);
                 if (now == &scratch) {
@@ -244,6 +255,7 @@ int GroupState::calc(const DataWindow& dw) {
                 if (!same && broken == levels_.size()) broken = l;
             }
         }
+        before = row;
         auto i = static_cast<std::size_t>(r - 1);
         for (std::size_t l = 0; l < levels_.size(); ++l) marks_[l][i] = marks_[l][i - 1] + (l >= broken ? 1 : 0);
     }

@@ -138,6 +138,11 @@ TEST(Groups, NewRowsJoinTheirNeighboursUntilGroupCalc) {
     EXPECT_EQ((Strings{"甲:4:6010", "甲:1:2500", "丙:4:1000", "丁:2:120", "null:0:0"}), g.groups());
     ASSERT_EQ(1, g.dw.groupCalc());
     EXPECT_EQ((Strings{"甲:5:8510", "丙:4:1000", "丁:2:120", "null:0:0"}), g.groups());
+    // Empty rows one after another are one group; a row with a unit again starts another.
+    g.append(nullptr, nullptr, -1);
+    g.append("丁", "赵三", 5);
+    ASSERT_EQ(1, g.dw.groupCalc());
+    EXPECT_EQ((Strings{"甲:5:8510", "丙:4:1000", "丁:2:120", "null:0:0", "丁:1:5"}), g.groups());
 }
 
 // A report's run: retrieve, fill the last page with empty rows, GroupCalc.
