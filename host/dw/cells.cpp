@@ -135,40 +135,8 @@ void Cells::compact() {
 }
 
 uint32_t Cells::addSlot() {
-    const uint32_t s = slots_++;
-    const std::size_t n = slots_;
-    for (CellColumn& col : columns_) {
-        switch (col.kind) {
-            case Kind::Values:
-                col.values.push_back(Value::null(col.type));
-                continue;
-            case Kind::Whole:
-                col.whole.push_back(0);
-                break;
-            case Kind::Decimal:
-                col.whole.push_back(0);
-                col.scale.push_back(0);
-                break;
-            case Kind::Real:
-                col.real.push_back(0);
-                break;
-            case Kind::Text:
-                col.offset.push_back(0);
-                col.length.push_back(0);
-                break;
-            case Kind::Date:
-                col.date.emplace_back();
-                break;
-            case Kind::Time:
-                col.time.emplace_back();
-                break;
-            case Kind::DateTime:
-                col.dateTime.emplace_back();
-                break;
-        }
-        col.null.push_back(1);
-    }
-    grow(modified_, n * words_, uint64_t{0});
+    const uint32_t s = openSlot();
+    for (std::size_t c = 0; c < columns_.size(); ++c) pushNull(c);
     return s;
 }
 
