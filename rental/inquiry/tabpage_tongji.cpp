@@ -28,6 +28,10 @@ const char* const kNoDate = "请输入正确的日期";
 
 }  // namespace
 
+String inDateRange(const char* column) {
+    return String("(") + column + " > :s AND " + column + " < :e OR " + column + " = :s2 OR " + column + " = :e2)";
+}
+
 int32_t tabpage_tongji::sle_predate_constructor() {
     sle_predate->setText(rental::todayText());
     return 0;
@@ -69,9 +73,6 @@ int32_t tabpage_tongji::cb_tongji_clicked() {
     }
     host::sql::Transaction& sqlca = host::sql::sqlca();
     const Value start(host::DateOf(sle_predate->text())), end(host::DateOf(sle_nextdate->text()));
-    auto range = [](const char* col) {
-        return String("(") + col + " > :s AND " + col + " < :e OR " + col + " = :s2 OR " + col + " = :e2)";
-    };
     const std::vector<Value> dates{start, end, start, end};
     Value q1sum = Value::null(Type::Double), q1count(0.0), q2sum = Value::null(Type::Double), q2count(0.0);
     Value q3count(0.0), q4count(0.0), q5count(0.0), q5sum = Value::null(Type::Double), q6count(0.0);
@@ -82,15 +83,15 @@ int32_t tabpage_tongji::cb_tongji_clicked() {
     };
     // Each figure rests on all the statements: one that fails leaves them all empty.
     const bool ok =
-        sqlca.selectInto(String("SELECT sum(money), count(*) FROM cdreturn WHERE ") + range("rentdate"), dates,
+        sqlca.selectInto(String("SELECT sum(money), count(*) FROM cdreturn WHERE ") + inDateRange("rentdate"), dates,
                          {&q1sum, &q1count}) == 0 &&
         sqlca.selectInto("SELECT sum(cdnumber), count(*) FROM cdimformation", {}, {&q2sum, &q2count}) == 0 &&
         sqlca.selectInto("SELECT count(*) FROM cdrentinfo", {}, {&q3count}) == 0 &&
-        sqlca.selectInto(String("SELECT count(*) FROM cdrentinfo WHERE ") + range("rentdate"), dates, {&q4count}) ==
-            0 &&
-        sqlca.selectInto(
-            String("SELECT count(*), sum(money) FROM carduserinfo WHERE remainnumber > 0 AND ") + range("carddate"),
-            dates, {&q5count, &q5sum}) == 0 &&
+        sqlca.selectInto(String("SELECT count(*) FROM cdrentinfo WHERE ") + inDateRange("rentdate"), dates,
+                         {&q4count}) == 0 &&
+        sqlca.selectInto(String("SELECT count(*), sum(money) FROM carduserinfo WHERE remainnumber > 0 AND ") +
+                             inDateRange("carddate"),
+                         dates, {&q5count, &q5sum}) == 0 &&
         sqlca.selectInto("SELECT count(*) FROM carduserinfo WHERE rentnumber > 0", {}, {&q6count}) == 0;
     if (!ok) {
         const String why = sqlca.SQLErrText;

@@ -43,4 +43,9 @@ public:
     int32_t dw_1_clicked(host::rt::Integer xpos, host::rt::Integer ypos, host::rt::Long row, host::Value dwo);
 };
 
+// The condition "`column` within the statistics' date range", both ends
+// included: the range's first and last dates are bound as :s and :e, and
+// again as :s2 and :e2. The trend chart's months are ranges of the same kind.
+host::String inDateRange(const char* column);
+
 }  // namespace inquiry

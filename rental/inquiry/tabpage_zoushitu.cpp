@@ -11,6 +11,7 @@
 #include "host/ui/controltable.h"
 #include "host/ui/messagebox.h"
 #include "rental/cards/cards_util.h"
+#include "rental/inquiry/tabpage_tongji.h"
 
 using host::Date;
 using host::Decimal;
@@ -73,9 +74,6 @@ int32_t tabpage_zoushitu::cb_4_clicked() {
     // tongji keeps the rows of the refill before.
     const bool refilled = rental::cards::ownWork(kRefillSavepoint, [&]() -> std::optional<String> {
         if (sqlca.execute("DELETE FROM tongji") < 0) return sqlca.SQLErrText;
-        auto inMonth = [](const char* col) {
-            return String("(") + col + " > :s AND " + col + " < :e OR " + col + " = :s2 OR " + col + " = :e2)";
-        };
         for (int m = 1; m <= 12; ++m) {
             const Value first(Date{year, m, 1}), last(lastDay(year, m));
             const std::vector<Value> days{first, last, first, last};
@@ -83,18 +81,18 @@ int32_t tabpage_zoushitu::cb_4_clicked() {
             Value figure;
             if (rentals) {
                 Value count(int64_t{0});
-                if (sqlca.selectInto(String("SELECT count(*) FROM cdreturn WHERE ") + inMonth("rentdate"), days,
+                if (sqlca.selectInto(String("SELECT count(*) FROM cdreturn WHERE ") + inDateRange("rentdate"), days,
                                      {&count}) < 0)
                     return sqlca.SQLErrText;
                 figure = count;
             } else {
                 Value rent = Value::null(Type::Decimal), cards = Value::null(Type::Decimal);
-                if (sqlca.selectInto(String("SELECT sum(money) FROM cdreturn WHERE ") + inMonth("rentdate"), days,
+                if (sqlca.selectInto(String("SELECT sum(money) FROM cdreturn WHERE ") + inDateRange("rentdate"), days,
                                      {&rent}) < 0)
                     return sqlca.SQLErrText;
-                if (sqlca.selectInto(
-                        String("SELECT sum(money) FROM carduserinfo WHERE remainnumber > 0 AND ") + inMonth("carddate"),
-                        days, {&cards}) < 0)
+                if (sqlca.selectInto(String("SELECT sum(money) FROM carduserinfo WHERE remainnumber > 0 AND ") +
+                                         inDateRange("carddate"),
+                                     days, {&cards}) < 0)
                     return sqlca.SQLErrText;
                 figure = Value(amount(rent) + amount(cards));
             }
