@@ -8,7 +8,6 @@
 #include "cards_fixture.h"
 #include "host/core/datetime.h"
 #include "host/dw/control.h"
-#include "host/ui/userobject.h"
 
 using cards_test::Rows;
 using Texts = std::vector<std::string>;
@@ -34,20 +33,13 @@ protected:
     // The inquiry window's control `name`, on whichever page holds it.
     host::ui::Control& onPage(const std::string& name) {
         host::ui::Control& c = ctl("w_investigate." + name);
-        for (host::PowerObject* p = c.parentObject(); p; p = p->parentObject()) {
-            auto* page = dynamic_cast<host::ui::TabPage*>(p);
-            auto* tab = page ? dynamic_cast<host::ui::Tab*>(page->parentObject()) : nullptr;
-            if (!tab) continue;
-            for (int i = 1; i <= tab->pageCount(); ++i)
-                if (tab->page(i) == page && tab->selectedTab() != i) tab->SelectTab(i);
-        }
+        showPageOf(c);
         return c;
     }
     void pressOnPage(const std::string& name) { drv.click(onPage(name)); }
     void typeOnPage(const std::string& name, const std::string& text) {
-        host::ui::Control& c = onPage(name);
-        c.setProperty("Text", host::Value(host::String()));
-        drv.type(c, text);
+        onPage(name);
+        retype("w_investigate." + name, text);
     }
     host::dw::DataWindowControl& list(const std::string& name) {
         return dynamic_cast<host::dw::DataWindowControl&>(onPage(name));

@@ -11,6 +11,7 @@
 #include "host/core/object.h"
 #include "host/sql/transaction.h"
 #include "host/ui/controltable.h"
+#include "host/ui/userobject.h"
 #include "host/ui/window.h"
 #include "host/win32/paths.h"
 #include "host/win32/profile.h"
@@ -187,6 +188,16 @@ std::vector<std::string> Counter::serials(const char* window) {
 
 void Counter::choose(const std::string& path, const std::string& item) {
     drv.choose(*drv.control<host::ui::ListControl>(path), item);
+}
+
+void Counter::showPageOf(host::ui::Control& c) {
+    for (host::PowerObject* p = c.parentObject(); p; p = p->parentObject()) {
+        auto* page = dynamic_cast<host::ui::TabPage*>(p);
+        auto* tab = page ? dynamic_cast<host::ui::Tab*>(page->parentObject()) : nullptr;
+        if (!tab) continue;
+        for (int i = 1; i <= tab->pageCount(); ++i)
+            if (tab->page(i) == page && tab->selectedTab() != i) tab->SelectTab(i);
+    }
 }
 
 }  // namespace counter_test

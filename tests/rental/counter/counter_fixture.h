@@ -59,6 +59,8 @@ protected:
     void clearBoxes() { drv.dialogs().boxes.clear(); }
     // Picks an item of a drop-down list by its text.
     void choose(const std::string& path, const std::string& item);
+    // Selects the tab pages that hold a control, as a person does before using it.
+    void showPageOf(host::ui::Control& c);
 
     std::filesystem::path dir;
     std::filesystem::path db;

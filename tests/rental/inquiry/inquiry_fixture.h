@@ -35,15 +35,6 @@ protected:
         showPageOf(c);
         drv.click(c);
     }
-    void showPageOf(host::ui::Control& c) {
-        for (host::PowerObject* p = c.parentObject(); p; p = p->parentObject()) {
-            auto* page = dynamic_cast<host::ui::TabPage*>(p);
-            auto* tab = page ? dynamic_cast<host::ui::Tab*>(page->parentObject()) : nullptr;
-            if (!tab) continue;
-            for (int i = 1; i <= tab->pageCount(); ++i)
-                if (tab->page(i) == page && tab->selectedTab() != i) tab->SelectTab(i);
-        }
-    }
     // Makes a statement on `table` fail with `message` (a trigger).
     void failOn(const std::string& when, const std::string& table, const std::string& message = "injected") {
         counter_test::run(db, "CREATE TRIGGER fail_" + table + "_" + when + " BEFORE " + when + " ON " + table +
