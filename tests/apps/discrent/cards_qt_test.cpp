@@ -31,12 +31,9 @@ using discrent_screen::rgb;
 
 // Pixels of a rectangle (layout units of the window) that differ from a colour.
 int differing(const QImage& img, int32_t x, int32_t y, int32_t w, int32_t h, unsigned background) {
-    QRect r(host::xUnitsToPixels(x), host::yUnitsToPixels(y), host::xUnitsToPixels(w), host::yUnitsToPixels(h));
-    int n = 0;
-    for (int py = r.top(); py <= r.bottom() && py < img.height(); ++py)
-        for (int px = r.left(); px <= r.right() && px < img.width(); ++px)
-            if (rgb(img, px, py) != background) ++n;
-    return n;
+    return discrent_screen::differing(
+        img, QRect(host::xUnitsToPixels(x), host::yUnitsToPixels(y), host::xUnitsToPixels(w), host::yUnitsToPixels(h)),
+        background);
 }
 
 class CardWindowsOnScreen : public MainOnScreen {

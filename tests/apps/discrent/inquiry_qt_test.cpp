@@ -31,17 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using discrent_screen::app;
+using discrent_screen::differing;
 using discrent_screen::MainOnScreen;
 using discrent_screen::rgb;
-
-// Pixels of a rectangle (pixels of the image) that differ from a colour.
-int differing(const QImage& img, const QRect& r, unsigned background) {
-    int n = 0;
-    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), img.height() - 1); ++y)
-        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), img.width() - 1); ++x)
-            if (rgb(img, x, y) != background) ++n;
-    return n;
-}
 
 using graph_pixels::Column;
 using graph_pixels::columnsIn;

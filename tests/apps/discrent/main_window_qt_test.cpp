@@ -32,17 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using discrent_screen::app;
+using discrent_screen::differing;
 using discrent_screen::MainOnScreen;
 using discrent_screen::rgb;
-
-// Pixels of a rectangle that differ from a background colour.
-int differing(const QImage& img, const QRect& r, unsigned background) {
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (rgb(img, x, y) != background) ++n;
-    return n;
-}
 
 class MainWindowOnScreen : public MainOnScreen {
 protected:

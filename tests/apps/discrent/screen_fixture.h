@@ -1,5 +1,5 @@
 // What the program's screen tests share (Qt's offscreen platform): the one
-// QApplication, and the shop's main window started and shown.
+// QApplication, reading pixels back, and the shop's main window started and shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QRect>
+#include <algorithm>
 #include <filesystem>
 
 #include "host/qt/application.h"
@@ -29,6 +31,16 @@ inline QApplication& app() {
 
 inline unsigned rgb(const QImage& img, int x, int y) {
     return img.pixel(x, y) & 0xFFFFFFu;
+}
+
+// Pixels of a rectangle of the image that differ from a colour; what lies
+// outside the image counts for nothing.
+inline int differing(const QImage& img, const QRect& r, unsigned background) {
+    int n = 0;
+    for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), img.height() - 1); ++y)
+        for (int x = std::max(r.left(), 0); x <= std::min(r.right(), img.width() - 1); ++x)
+            if (rgb(img, x, y) != background) ++n;
+    return n;
 }
 
 class MainOnScreen : public ::testing::Test {
