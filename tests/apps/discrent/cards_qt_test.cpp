@@ -53,17 +53,6 @@ protected:
         sqlite3_close(db);
         ASSERT_NO_FATAL_FAILURE(showMain(shop));
     }
-    void TearDown() override {
-        host::qt::dropAllPeers();
-        host::Clock::reset();
-    }
-    host::ui::Window* openRow(int row, const char* window) {
-        QWidget* menu = host::qt::peerWidget(*main->dw_menu);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(host::xUnitsToPixels(200), host::yUnitsToPixels(88 + (row - 1) * 320 + 100)));
-        host::qt::pumpHost();
-        return world.driver().window(window);
-    }
 };
 
 TEST_F(CardWindowsOnScreen, TheCardIssuingWindowWithATypeChosen) {

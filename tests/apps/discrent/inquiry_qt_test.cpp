@@ -69,21 +69,12 @@ protected:
         ASSERT_EQ(error, nullptr) << error;
         ASSERT_NO_FATAL_FAILURE(showMain(shop));
         // The row "查询修改" of the icon menu.
-        QWidget* menu = host::qt::peerWidget(*main->dw_menu);
-        ASSERT_NE(menu, nullptr);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(host::xUnitsToPixels(200), host::yUnitsToPixels(88 + 3 * 320 + 100)));
-        host::qt::pumpHost();
-        inquiry = dynamic_cast<w_investigate*>(world.driver().window("w_investigate"));
+        inquiry = dynamic_cast<w_investigate*>(openRow(4, "w_investigate"));
         ASSERT_NE(inquiry, nullptr);
         window = host::qt::peerWidget(*inquiry);
         ASSERT_NE(window, nullptr);
         bar = window->findChild<QTabBar*>();
         ASSERT_NE(bar, nullptr);
-    }
-    void TearDown() override {
-        host::qt::dropAllPeers();
-        host::Clock::reset();
     }
     w_investigate* inquiry = nullptr;
     QWidget* window = nullptr;

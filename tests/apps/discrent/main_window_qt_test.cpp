@@ -53,7 +53,6 @@ protected:
         sqlite3_close(db);
         ASSERT_NO_FATAL_FAILURE(showMain(shop));
     }
-    void TearDown() override { host::qt::dropAllPeers(); }
 };
 
 TEST_F(MainWindowOnScreen, ShowsItsMenuTextsAndStatusBar) {

@@ -8,9 +8,12 @@
 #include <QComboBox>
 #include <QImage>
 #include <QRect>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 
+#include "host/core/datetime.h"
+#include "host/core/units.h"
 #include "host/qt/application.h"
 #include "host/qt/peers.h"
 #include "rental/shell/fixture.h"
@@ -54,6 +57,23 @@ protected:
         ASSERT_NE(main, nullptr);
         top = host::qt::makePeers(*main);
         host::qt::pumpHost();
+    }
+    void TearDown() override {
+        host::qt::dropAllPeers();
+        host::Clock::reset();  // for the tests that set it
+    }
+    // Clicks the picture of the icon menu's row `row`; the window `window`
+    // it opened, null when none is open.
+    host::ui::Window* openRow(int row, const char* window) {
+        QWidget* menu = host::qt::peerWidget(*main->dw_menu);
+        if (!menu) {
+            ADD_FAILURE() << "the icon menu is not on the screen";
+            return nullptr;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(host::xUnitsToPixels(200), host::yUnitsToPixels(88 + (row - 1) * 320 + 100)));
+        host::qt::pumpHost();
+        return world.driver().window(window);
     }
     // Chooses an item through the box on the screen.
     void choose(host::ui::ListControl& list, const char* item) {
