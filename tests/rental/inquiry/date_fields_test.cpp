@@ -8,24 +8,15 @@
 #include "host/ui/window.h"
 #include "host/win32/user32.h"
 #include "inquiry_fixture.h"
+#include "rental/calendar/calendar_cells.h"
 #include "rental/calendar/u_pb_calendar.h"
 #include "rental/calendar/w_pb_calendar.h"
 
+using calendar_cells::cellAt;
 using inquiry_test::Inquiry;
 namespace key = host::ui::key;
 
 namespace {
-
-// The grid cell of a day in the calendar window, in its units.
-std::pair<int32_t, int32_t> cellAt(u_pb_calendar& c, const std::string& day) {
-    for (int i = 1; i <= 42; ++i)
-        if (c.dw_cal->getItemString(1, i).toString().toUtf8() == day) {
-            const int line = (i - 1) / 7, pos = (i - 1) % 7;
-            return {1 + 4 + pos * 104 + 50, 1 + 168 + 8 + line * 80 + 36};
-        }
-    ADD_FAILURE() << "no cell shows day " << day;
-    return {0, 0};
-}
 
 class DateFields : public Inquiry {
 protected:

@@ -13,6 +13,7 @@
 #include "host/sql/transaction.h"
 #include "host/ui/window.h"
 #include "host/win32/user32.h"
+#include "rental/calendar/calendar_cells.h"
 #include "rental/calendar/w_pb_calendar.h"
 #include "rental/counter/counter_fixture.h"
 #include "rental/counter/w_rent.h"
@@ -21,6 +22,7 @@
 #include "rental/stock/w_stock.h"
 
 namespace fs = std::filesystem;
+using calendar_cells::cellAt;
 using counter_test::Rows;
 
 namespace {
@@ -30,16 +32,6 @@ int32_t menuY(int row) {
     return 20 + 88 + (row - 1) * 320 + 100;
 }
 constexpr int32_t kMenuPictureX = 41 + 200;
-
-// The grid cell of a day in the calendar window, in its units.
-std::pair<int32_t, int32_t> cellAt(u_pb_calendar& c, const std::string& day) {
-    for (int i = 1; i <= 42; ++i)
-        if (c.dw_cal->getItemString(1, i).toString().toUtf8() == day) {
-            const int line = (i - 1) / 7, pos = (i - 1) % 7;
-            return {1 + 4 + pos * 104 + 50, 1 + 168 + 8 + line * 80 + 36};
-        }
-    return {0, 0};
-}
 
 // Picks a day in the calendar that a right click on the date field opens, with the mouse.
 void pickDate(host::testing::Driver& drv, w_stock& w, const std::string& day, bool nextMonth) {
