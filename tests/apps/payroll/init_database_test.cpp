@@ -10,8 +10,6 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "apps/payroll/genapp.h"
@@ -39,13 +37,7 @@ constexpr const char* kPassword = "Lanmu-7 季度";
 constexpr const char* kNotReady = "提示|报表未能准备好, 请检查报表格式和所选的单位与年月!";
 
 using payroll_test::qtApp;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using payroll_test::slurp;
 
 // Without a layout the engine's own box about the empty source comes first.
 std::string lastBox(const std::vector<std::string>& boxes) {

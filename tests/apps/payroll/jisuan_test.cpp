@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,31 +40,15 @@
 namespace {
 
 using payroll_test::ProgramTest;
+using payroll_test::python;
+using payroll_test::runCommand;
+using payroll_test::slurp;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
 using host::Value;
 
 constexpr const char* kPassword = "Jisuan-3 月末";
-
-std::string readFile(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// What a command prints, and whether it ended well.
-std::string run(const std::string& cmd, bool* ok) {
-    std::string out;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) {
-        *ok = false;
-        return out;
-    }
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    *ok = ::pclose(p) == 0;
-    return out;
-}
 
 class JisuanSheet : public ProgramTest {
 protected:
@@ -121,24 +104,23 @@ protected:
         sqlite3_free(err);
         sqlite3_close(db);
     }
-    std::string python() const { return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
     // An independent reading of a dBASE file: header, fields, records.
     std::string dbf(const fs::path& file) const {
         bool ok = false;
-        const std::string out =
-            run(python() + " " + PROJECT_SOURCE_DIR + "/tests/host/sql/dbf_tool.py read '" + file.string() + "'", &ok);
+        const std::string out = runCommand(
+            python() + " " + PROJECT_SOURCE_DIR + "/tests/host/sql/dbf_tool.py read '" + file.string() + "' 2>&1", &ok);
         EXPECT_TRUE(ok) << out;
         return out;
     }
     // The pay month of salary.ini as Python's configparser reads it.
     std::string iniMonth() const {
         bool ok = false;
-        const std::string out = run(python() +
-                                        " -c \"import configparser,sys; c=configparser.ConfigParser(); "
-                                        "c.read(sys.argv[1]); print(c['current']['year'] + '/' + "
-                                        "c['current']['month'])\" '" +
-                                        (work_ / "salary.ini").string() + "'",
-                                    &ok);
+        const std::string out = runCommand(python() +
+                                               " -c \"import configparser,sys; c=configparser.ConfigParser(); "
+                                               "c.read(sys.argv[1]); print(c['current']['year'] + '/' + "
+                                               "c['current']['month'])\" '" +
+                                               (work_ / "salary.ini").string() + "' 2>&1",
+                                           &ok);
         EXPECT_TRUE(ok) << out;
         return out;
     }
@@ -153,7 +135,7 @@ TEST_F(JisuanSheet, TheEditorWritesTheFormulaFileThatTheRunReads) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ("工资计算", sheet->title().toUtf8());
     EXPECT_EQ("当前发放年月: 2002年03月", host::testing::Driver::text(*sheet->st_month));
-    const std::string shipped = readFile(work_ / "gongshi.dws");
+    const std::string shipped = slurp(work_ / "gongshi.dws");
     EXPECT_EQ(String::fromBytes(shipped), sheet->mle_gongshi->text());
     EXPECT_EQ(6, sheet->dw_gzb->rowCount());
     EXPECT_NE(std::string::npos, sheet->dw_gzb->describe("gzb_jbgz_t.text").toUtf8().find("基本工资(jbgz)"));
@@ -173,7 +155,7 @@ TEST_F(JisuanSheet, TheEditorWritesTheFormulaFileThatTheRunReads) {
     sheet->mle_gongshi->setText(String("   "));
     click(*sheet->cb_save);
     EXPECT_EQ((std::vector<std::string>{"错误|没有公式, 工资公式文件 gongshi.dws 未保存!"}), shown());
-    EXPECT_EQ(shipped, readFile(work_ / "gongshi.dws"));
+    EXPECT_EQ(shipped, slurp(work_ / "gongshi.dws"));
 
     // New formulas typed with bare line breaks; 计算工资 offers to save them first.
     sheet->mle_gongshi->setText(
@@ -185,9 +167,9 @@ TEST_F(JisuanSheet, TheEditorWritesTheFormulaFileThatTheRunReads) {
     // The file as another program reads it: code page 936, CR LF between records.
     bool ok = false;
     const std::string text =
-        run(python() + " -c \"import sys; print(repr(open(sys.argv[1], 'rb').read().decode('gbk')))\" '" +
-                (work_ / "gongshi.dws").string() + "'",
-            &ok);
+        runCommand(python() + " -c \"import sys; print(repr(open(sys.argv[1], 'rb').read().decode('gbk')))\" '" +
+                       (work_ / "gongshi.dws").string() + "' 2>&1",
+                   &ok);
     ASSERT_TRUE(ok) << text;
     EXPECT_EQ(
         "'公式1:gzb_jt=if(gzb_jbgz>2000,500,100)\\r\\n公式2:gzb_hj = gzb_jbgz + gzb_jt\\r\\n公式3:gzb_sds=0\\r\\n"
@@ -273,7 +255,7 @@ TEST_F(JisuanSheet, TheMonthCloseArchivesTheMonthForReportPrinting) {
     for (const char* f : {"p200203gzb.dbf", "p200203gzb.zli", "p200203dwb.dbf", "p200203dwb.zli", "p200203ryb.dbf",
                           "p200203ryb.zli", "g200203.dws", "h200203.dws", "kml.dbf", "kmk.dbf", "kmx.dbf"})
         EXPECT_TRUE(fs::is_regular_file(work_ / "old" / f)) << f;
-    EXPECT_EQ(readFile(work_ / "DYNTAX" / "datawin.dws"), readFile(work_ / "old" / "g200203.dws"));
+    EXPECT_EQ(slurp(work_ / "DYNTAX" / "datawin.dws"), slurp(work_ / "old" / "g200203.dws"));
     // The hierarchy copies, every row, read by the independent reader.
     struct Copy {
         const char* file;
@@ -299,7 +281,7 @@ TEST_F(JisuanSheet, TheMonthCloseArchivesTheMonthForReportPrinting) {
     // The closed month's salary table as report printing reads it: the
     // saved layout with gzb, dwb and ryb made the archive's tables, through
     // gtran_fox, joining the hierarchy copies.
-    std::string layout = readFile(work_ / "old" / "g200203.dws");
+    std::string layout = slurp(work_ / "old" / "g200203.dws");
     for (const char* t : {"gzb", "dwb", "ryb"}) {
         const std::string to = std::string("p200203") + t;
         for (std::size_t p = 0; (p = layout.find(t, p)) != std::string::npos; p += to.size()) layout.replace(p, 3, to);
@@ -363,7 +345,7 @@ TEST_F(JisuanSheet, ACloseThatFailsInTheDatabaseLeavesItWhole) {
     EXPECT_EQ((std::vector<std::string>{"提示|要结束 2002年03月 的工资, 转入 2002年04月 吗?",
                                         "提示|2002年03月 的工资已结转, 当前发放年月为 2002年04月!"}),
               shown());
-    EXPECT_EQ(readFile(work_ / "DYNTAX" / "datawin.dws"), readFile(work_ / "old" / "g200203.dws"));
+    EXPECT_EQ(slurp(work_ / "DYNTAX" / "datawin.dws"), slurp(work_ / "old" / "g200203.dws"));
     EXPECT_EQ("2002/04\n", iniMonth());
 }
 
@@ -389,7 +371,7 @@ TEST_F(JisuanSheet, AnArchiveThatCannotBeMadeStopsTheCloseBeforeTheRollOver) {
 TEST_F(JisuanSheet, AClosePastDecemberStartsTheNextYear) {
     outside("update gzb set ffy = 12");
     outside("update dwhz set ffy = 12");
-    std::string ini = readFile(work_ / "salary.ini");
+    std::string ini = slurp(work_ / "salary.ini");
     ini.replace(ini.find("month=03"), 8, "month=12");
     std::ofstream(work_ / "salary.ini", std::ios::binary) << ini;
     auto* sheet = openSheet();

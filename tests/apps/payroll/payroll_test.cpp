@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +38,8 @@
 namespace {
 
 using payroll_test::ProgramTest;
+using payroll_test::python;
+using payroll_test::runCommand;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -179,7 +180,6 @@ TEST_F(PayrollProgram, TheMaintenanceSheetExportsItsRowsInEachFormat) {
     ASSERT_NE(sheet, nullptr);
     const fs::path out = work_ / "out";
     fs::create_directories(out);
-    const std::string python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
     const std::string src = PROJECT_SOURCE_DIR;
     struct Case {
         int index;
@@ -200,15 +200,9 @@ TEST_F(PayrollProgram, TheMaintenanceSheetExportsItsRowsInEachFormat) {
         driver_->run();
         const fs::path file = out / c.file;
         ASSERT_TRUE(fs::exists(file));
-        std::string got;
-        {
-            const std::string cmd = python + " " + c.reader + " '" + file.string() + "' 2>&1";
-            FILE* p = ::popen(cmd.c_str(), "r");
-            ASSERT_NE(p, nullptr);
-            char buf[4096];
-            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) got.append(buf, n);
-            EXPECT_EQ(0, ::pclose(p)) << got;
-        }
+        bool ok = false;
+        const std::string got = runCommand(python() + " " + c.reader + " '" + file.string() + "' 2>&1", &ok);
+        EXPECT_TRUE(ok) << got;
         EXPECT_NE(std::string::npos, got.find(c.expect)) << got;
         fs::remove(file);
     }

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "apps/payroll/genapp.h"
@@ -42,26 +41,17 @@ using S = host::rt::String;
 constexpr const char* kPassword = "Lanmu-7 季度";
 
 using payroll_test::qtApp;
-
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* f = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-        ::pclose(f);
-    }
-    return out;
-}
+using payroll_test::runCommand;
 
 int pdfPages(const fs::path& pdf) {
-    const std::string info = run("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+    const std::string info = runCommand("pdfinfo '" + pdf.string() + "' 2>/dev/null");
     const std::size_t at = info.find("Pages:");
     return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
 }
 
 std::string pdfText(const fs::path& pdf, int page) {
-    return run("pdftotext -enc UTF-8 -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
-               pdf.string() + "' -");
+    return runCommand("pdftotext -enc UTF-8 -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                      pdf.string() + "' -");
 }
 
 // The demo working folder with two rows a printed page, its layouts
@@ -73,11 +63,7 @@ protected:
         host::qt::installFrontEnd(false);
         ASSERT_NO_FATAL_FAILURE(prepareFolder("payroll-print", kPassword));
         // Two rows a page, so that the demo units' three persons take two.
-        std::ifstream in(work_ / "salary.ini", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        in.close();
-        std::string ini = s.str();
+        std::string ini = payroll_test::slurp(work_ / "salary.ini");
         const std::size_t at = ini.find("rows=20");
         ASSERT_NE(std::string::npos, at);
         ini.replace(at, 7, "rows=2");
@@ -117,7 +103,8 @@ protected:
         driver_->run();
         EXPECT_TRUE(driver_->boxTexts().empty());
         EXPECT_TRUE(fs::exists(pdf)) << pdf;
-        run("pdftoppm -r 80 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" PROJECT_BINARY_DIR "/" + name + "'");
+        runCommand("pdftoppm -r 80 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" PROJECT_BINARY_DIR "/" + name +
+                   "'");
         return pdf;
     }
     static std::string item(const host::dw::DataWindow& dw, long row, const char* column) {

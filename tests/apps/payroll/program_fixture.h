@@ -1,13 +1,17 @@
 // What the payroll program's tests share: a fresh demo working folder made
-// by the preparing script, the program started in it and signed in, and
-// Qt's application for the tests that show it on a screen.
+// by the preparing script, the program started in it and signed in, Qt's
+// application for the tests that show it on a screen, and the reading of
+// files and of other programs' output.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -19,6 +23,31 @@
 #endif
 
 namespace payroll_test {
+
+// What a command prints on its standard output; `ok` tells whether it ran
+// and ended well (exit status 0).
+inline std::string runCommand(const std::string& cmd, bool* ok = nullptr) {
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (ok) *ok = false;
+    if (!p) return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int rc = ::pclose(p);
+    if (ok) *ok = rc == 0;
+    return out;
+}
+
+// The Python the readers of our files run under.
+inline std::string python() {
+    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+// The bytes of a file ("" when it cannot be read).
+inline std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class ProgramTest : public ::testing::Test {
 protected:

@@ -6,12 +6,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +44,8 @@
 namespace {
 
 using payroll_test::ProgramTest;
+using payroll_test::runCommand;
+using payroll_test::slurp;
 namespace fs = std::filesystem;
 namespace ui = host::ui;
 using host::String;
@@ -54,23 +54,6 @@ using Nav = ui::TreeNavigation;
 using payrollapp::w_tv_dw_link;
 
 constexpr const char* kPassword = "Zhangben-3 月末";
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// What a program of its own prints for `args` (and whether it ended well).
-std::string run(const std::string& cmd, int* status = nullptr) {
-    std::string out;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int rc = ::pclose(p);
-    if (status) *status = rc;
-    return out;
-}
 
 // One value of the database file, read by SQLite apart from the program.
 std::string scalar(const fs::path& db, const char* sql) {
@@ -343,15 +326,15 @@ TEST_F(PayrollSheets, BackupThenRestoreBringsBackTheDataOfTheBackup) {
     EXPECT_EQ("提示|数据备份成功。\n" + host::win32::toWindowsPath(backup).toUtf8(), driver_->boxTexts().back());
     ASSERT_EQ(0, sqlca.rollback());
     // Another reader: Python's sqlite3 module.
-    int status = 0;
-    const std::string out =
-        run("python3 -c \"import sqlite3,sys; c=sqlite3.connect('file:'+sys.argv[1]+'?mode=ro', uri=True); "
-            "print(c.execute('PRAGMA integrity_check').fetchone()[0], "
-            "c.execute('SELECT kmlmc FROM kml').fetchall(), "
-            "c.execute('SELECT count(*) FROM gzb').fetchone()[0])\" '" +
-                backup.string() + "'",
-            &status);
-    EXPECT_EQ(0, status) << out;
+    bool ok = false;
+    const std::string out = runCommand(
+        "python3 -c \"import sqlite3,sys; c=sqlite3.connect('file:'+sys.argv[1]+'?mode=ro', uri=True); "
+        "print(c.execute('PRAGMA integrity_check').fetchone()[0], "
+        "c.execute('SELECT kmlmc FROM kml').fetchall(), "
+        "c.execute('SELECT count(*) FROM gzb').fetchone()[0])\" '" +
+            backup.string() + "' 2>&1",
+        &ok);
+    EXPECT_TRUE(ok) << out;
     EXPECT_EQ("ok [('财政拨款',)] 6\n", out);
     // An existing file is replaced only when the person says so.
     driver_->answer(2);
