@@ -9,6 +9,7 @@
 #include "host/core/datetime.h"
 #include "host/dw/datastore.h"
 #include "host/dw/export.h"
+#include "host/dw/syntax.h"
 #include "host/dw/syntaxfromsql.h"
 #include "host/sql/transaction.h"
 #include "host/ui/controltable.h"
@@ -257,12 +258,9 @@ void w_jisuan::wf_refresh() {
     std::string heads =
         "gzb_ry_id_t.text='人员编号' ryb_ryxm_t.text='姓名' gzb_hj_t.text='合计' gzb_sfje_t.text='实发金额'";
     String modify = String(heads);
-    for (const auto& [code, name] : items) {
-        std::string n = name.bytes();
-        std::string quoted;
-        for (char c : n) quoted += (c == '\'' || c == '~') ? std::string("~") + c : std::string(1, c);
-        modify += String::fromBytes(" gzb_" + code + "_t.text='" + quoted + "(" + code + ")'");
-    }
+    for (const auto& [code, name] : items)
+        modify +=
+            String::fromBytes(" gzb_" + code + "_t.text='" + host::dw::encodeTilde(name, '\'') + "(" + code + ")'");
     // Side by side: the codes of twelve digits in full, the names, then
     // the money with its two places.
     std::vector<std::pair<std::string, int>> placed = {{"gzb_ry_id", 420}, {"ryb_ryxm", 360}};

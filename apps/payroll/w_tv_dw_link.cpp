@@ -6,6 +6,7 @@
 
 #include "host/core/error.h"
 #include "host/dw/datastore.h"
+#include "host/dw/syntax.h"
 #include "host/dw/syntaxfromsql.h"
 #include "host/sql/transaction.h"
 #include "host/ui/controltable.h"
@@ -86,19 +87,8 @@ void dressSalaries(host::dw::DataWindow& dw) {
     for (const Node& xm : fetchNodes("tv_items", "SELECT xm_code, xmmc FROM gzxm ORDER BY xssx, xm_code", nullptr)) {
         const std::string col = xm.code.bytes();
         if (dw.columnNumber(host::dw::ColumnRef(col)) == 0) continue;
-        // A quote or tilde would end or escape the Modify text; a trail byte
-        // of a double-byte character is no such sign.
-        const std::string& name = xm.label.bytes();
-        std::string head;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const auto b = static_cast<unsigned char>(name[i]);
-            if (b >= 0x81 && i + 1 < name.size()) {
-                head += name.substr(i++, 2);
-            } else if (b != '"' && b != '~') {
-                head += name[i];
-            }
-        }
-        mod += col + "_t.Text=\"" + head + "\" ";
+        // Quoted as the Modify text reads it back, quotes and tildes included.
+        mod += col + "_t.Text=\"" + host::dw::encodeTilde(xm.label) + "\" ";
     }
     // "is" flag columns of the deduction items are set by the calculation.
     for (const auto& c : dw.columns())

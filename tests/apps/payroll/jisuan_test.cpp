@@ -305,6 +305,15 @@ TEST_F(JisuanSheet, TheMonthCloseArchivesTheMonthForReportPrinting) {
     fox->disconnect();
 }
 
+TEST_F(JisuanSheet, AnItemsNameHeadsItsColumnAsItIs) {
+    // Quotes, a tilde, and a double-byte character whose second byte is a
+    // tilde, before a letter that a tilde would escape.
+    outside("update gzxm set xmmc = '基本\"工资''~亊n' where xm_code = 'jbgz'");
+    auto* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ("基本\"工资'~亊n(jbgz)", sheet->dw_gzb->describe("gzb_jbgz_t.text").toUtf8());
+}
+
 TEST_F(JisuanSheet, ACloseThatFailsInTheDatabaseLeavesItWhole) {
     auto* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);

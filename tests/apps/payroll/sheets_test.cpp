@@ -309,6 +309,22 @@ TEST_F(PayrollSheets, TickedItemsGiveTheSalaryRowsToEditAndToPrint) {
     EXPECT_EQ("提示|所选的项下没有工资记录。", driver_->boxTexts().back());
 }
 
+TEST_F(PayrollSheets, AnItemsNameHeadsTheSalaryListAsItIs) {
+    // Quotes, a tilde, and a double-byte character whose second byte is a
+    // tilde, before a letter that a tilde would escape.
+    const std::string name = "基本\"工资'~亊n";
+    auto& sqlca = host::sql::sqlca();
+    ASSERT_EQ(0, sqlca.execute("UPDATE gzxm SET xmmc = :n WHERE xm_code = 'jbgz'", {Value(String(name))}));
+    ASSERT_EQ(0, sqlca.commit());
+    auto* sheet = openHierarchy();
+    ASSERT_NE(sheet, nullptr);
+    clickItem(*sheet, "一般行政管理", true);
+    ASSERT_TRUE(ui::pressShortcut(*sheet, ui::shortcut::Ctrl + 'E'));
+    driver_->run();
+    ASSERT_EQ(w_tv_dw_link::Mode::Salaries, sheet->mode());
+    EXPECT_EQ(name, sheet->dw_1->describe("jbgz_t.Text").toUtf8());
+}
+
 TEST_F(PayrollSheets, BackupThenRestoreBringsBackTheDataOfTheBackup) {
     const fs::path db = work_ / "payroll.db";
     auto* w = openBackup("m_stbf");
