@@ -36,6 +36,7 @@ using host::String;
 constexpr const char* kPassword = "Lanmu-7 季度";
 constexpr const char* kNotReady = "提示|报表未能准备好, 请检查报表格式和所选的单位与年月!";
 
+using payroll_test::darkPixels;
 using payroll_test::qtApp;
 using payroll_test::slurp;
 
@@ -180,14 +181,6 @@ TEST_F(InitDatabase, AFailedLayoutIsNamedAndTheOthersAreWritten) {
     EXPECT_EQ(kAllDone, results(*w));
 }
 
-int dark(const QImage& img, const QRect& r) {
-    int n = 0;
-    for (int y = std::max(0, r.top()); y <= r.bottom() && y < img.height(); ++y)
-        for (int x = std::max(0, r.left()); x <= r.right() && x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 0x60) ++n;
-    return n;
-}
-
 TEST_F(InitDatabase, TheSheetOnTheScreen) {
     auto* w = openInit();
     ASSERT_NE(nullptr, w);
@@ -205,7 +198,7 @@ TEST_F(InitDatabase, TheSheetOnTheScreen) {
     QImage img = sheet->grab().toImage();
     for (const auto* o : outcomes) {
         ASSERT_FALSE(place(*o).isEmpty());
-        EXPECT_EQ(0, dark(img, place(*o))) << "nothing generated yet";
+        EXPECT_EQ(0, darkPixels(img, place(*o))) << "nothing generated yet";
     }
     generate(*w);
     host::qt::pumpHost();
@@ -216,8 +209,8 @@ TEST_F(InitDatabase, TheSheetOnTheScreen) {
                                        static_cast<const ui::GraphicObject*>(w->st_bar.get()),
                                        static_cast<const ui::GraphicObject*>(w->cb_generate.get()),
                                        static_cast<const ui::GraphicObject*>(w->cb_close.get())})
-        EXPECT_GT(dark(img, place(*o)), 20);
-    for (const auto* o : outcomes) EXPECT_GT(dark(img, place(*o)), 20);
+        EXPECT_GT(darkPixels(img, place(*o)), 20);
+    for (const auto* o : outcomes) EXPECT_GT(darkPixels(img, place(*o)), 20);
     fs::create_directories(fs::path(PROJECT_BINARY_DIR) / "screenshots");
     EXPECT_TRUE(img.save(QStringLiteral(PROJECT_BINARY_DIR "/screenshots/payroll-init.png")));
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,8 @@
 #include "host/win32/kernel32_dirs.h"
 #if __has_include(<QApplication>)
 #include <QApplication>
+#include <QImage>
+#include <QRect>
 #endif
 
 namespace payroll_test {
@@ -107,6 +110,15 @@ inline QApplication& qtApp() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static auto* a = new QApplication(argc, argv);  // never destroyed: Qt's statics go first
     return *a;
+}
+
+// Pixels of `img` inside `r` darker than grey level `below`: text and lines.
+inline int darkPixels(const QImage& img, const QRect& r, int below = 0x60) {
+    int n = 0;
+    for (int y = std::max(0, r.top()); y <= r.bottom() && y < img.height(); ++y)
+        for (int x = std::max(0, r.left()); x <= r.right() && x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < below) ++n;
+    return n;
 }
 #endif
 

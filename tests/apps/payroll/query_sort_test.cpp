@@ -134,19 +134,11 @@ TEST_F(ToolWindows, TheHierarchySheetOpensTheOrderEditor) {
 }
 
 #ifdef PAYROLL_TEST_QT
+using payroll_test::darkPixels;
 using payroll_test::qtApp;
 
 unsigned rgb(const QImage& img, int x, int y) {
     return img.pixel(x, y) & 0xFFFFFFu;
-}
-// Dark pixels (text, lines) in a rectangle of an image; the whole image without one.
-int dark(const QImage& img, QRect r = {}) {
-    if (r.isEmpty()) r = img.rect();
-    int n = 0;
-    for (int y = std::max(0, r.top()); y <= r.bottom() && y < img.height(); ++y)
-        for (int x = std::max(0, r.left()); x <= r.right() && x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 0x60) ++n;
-    return n;
 }
 void keep(const QImage& img, const char* name) {
     fs::create_directories(fs::path(PROJECT_BINARY_DIR) / "screenshots");
@@ -187,9 +179,9 @@ TEST_F(ToolWindows, TheQueryAndOrderWindowsOnTheScreen) {
     ASSERT_FALSE(prompt.isEmpty());
     ASSERT_FALSE(grid.isEmpty());
     ASSERT_FALSE(buttons.isEmpty());
-    EXPECT_GT(dark(query, prompt), 20) << "请输入查询条件";
-    EXPECT_GT(dark(query, grid), 200) << "the criteria's texts";
-    EXPECT_GT(dark(query, buttons), 20) << "确定";
+    EXPECT_GT(darkPixels(query, prompt), 20) << "请输入查询条件";
+    EXPECT_GT(darkPixels(query, grid), 200) << "the criteria's texts";
+    EXPECT_GT(darkPixels(query, buttons), 20) << "确定";
 
     ui::Close(*browser);
     driver_->run();
@@ -223,7 +215,7 @@ TEST_F(ToolWindows, TheQueryAndOrderWindowsOnTheScreen) {
           static_cast<ui::GraphicObject*>(sort->ddlb_1.get())}) {
         const QRect r = shown(*o);
         ASSERT_FALSE(r.isEmpty());
-        EXPECT_GT(dark(order, r), 30) << host::qt::peerWidget(*o)->metaObject()->className();
+        EXPECT_GT(darkPixels(order, r), 30) << host::qt::peerWidget(*o)->metaObject()->className();
     }
     host::qt::dropAllPeers();
 }

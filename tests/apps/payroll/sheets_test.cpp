@@ -493,17 +493,11 @@ TEST_F(PayrollSheets, TheAboutBoxOpensOnItsOwnAndCloses) {
 }
 
 #ifdef SHEETS_TEST_QT
+using payroll_test::darkPixels;
 using payroll_test::qtApp;
 
-// Pixels of `img` inside `r` that are darker than light grey: text and lines.
-int darkPixels(const QImage& img, QRect r) {
-    int n = 0;
-    r = r.intersected(img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(img.pixel(x, y)) < 128) ++n;
-    return n;
-}
+// Darker than light grey: text and lines on these sheets.
+constexpr int kLightGrey = 128;
 
 TEST_F(PayrollSheets, TheHierarchyAndBackupSheetsOnTheScreen) {
     qtApp();
@@ -530,7 +524,8 @@ TEST_F(PayrollSheets, TheHierarchyAndBackupSheetsOnTheScreen) {
     auto scaled = [k](int l, int t, int w, int h) { return QRect(int(l * k), int(t * k), int(w * k), int(h * k)); };
     QImage ticked, unticked;
     for (const auto& row : layout.rows) {
-        EXPECT_GT(darkPixels(shot, scaled(row.labelLeft, row.top, row.labelWidth, row.height)), 5) << row.handle;
+        EXPECT_GT(darkPixels(shot, scaled(row.labelLeft, row.top, row.labelWidth, row.height), kLightGrey), 5)
+            << row.handle;
         const QImage box = shot.copy(scaled(row.stateLeft, row.top, row.stateWidth, row.height));
         (tv.of_isselected(row.handle) ? ticked : unticked) = box;
     }
@@ -540,7 +535,7 @@ TEST_F(PayrollSheets, TheHierarchyAndBackupSheetsOnTheScreen) {
     // The list beside it shows the class's sections.
     QWidget* list = host::qt::peerWidget(*sheet->dw_1);
     ASSERT_NE(list, nullptr);
-    EXPECT_GT(darkPixels(list->grab().toImage(), list->rect()), 50);
+    EXPECT_GT(darkPixels(list->grab().toImage(), list->rect(), kLightGrey), 50);
     top->grab().toImage().save(QStringLiteral(PROJECT_BINARY_DIR "/payroll-tree.png"));
 
     // The backup sheet, alone in the frame.
@@ -555,10 +550,10 @@ TEST_F(PayrollSheets, TheHierarchyAndBackupSheetsOnTheScreen) {
     host::qt::pumpHost();
     QWidget* edit = host::qt::peerWidget(*w->sle_file);
     ASSERT_NE(edit, nullptr);
-    EXPECT_GT(darkPixels(edit->grab().toImage(), edit->rect()), 20);
+    EXPECT_GT(darkPixels(edit->grab().toImage(), edit->rect(), kLightGrey), 20);
     QWidget* ok = host::qt::peerWidget(*w->cb_ok);
     ASSERT_NE(ok, nullptr);
-    EXPECT_GT(darkPixels(ok->grab().toImage(), ok->rect()), 10);
+    EXPECT_GT(darkPixels(ok->grab().toImage(), ok->rect(), kLightGrey), 10);
     top->grab().toImage().save(QStringLiteral(PROJECT_BINARY_DIR "/payroll-backup.png"));
     host::qt::dropAllPeers();
 }
