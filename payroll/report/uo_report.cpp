@@ -273,13 +273,12 @@ int16_t uo_report::run(host::dw::DataWindow& target, const Job& job, const Strin
 }
 
 // Checks what every print function is given, then runs the procedure.
-int16_t uo_report::prepare(const Value& target, bool control, Job job, const S& dw_id, const S& ffn, const S& ffy,
-                           const S& isgive, const S* mode) {
+int16_t uo_report::prepare(const Value& target, Job job, const S& dw_id, const S& ffn, const S& ffy, const S& isgive,
+                           const S* mode) {
     host::dw::DataWindow* dw = engineOf(target);
     if (!dw) return -1;
     const std::string y = trimBlanks(bytesOf(ffn)), m = trimBlanks(bytesOf(ffy));
     if (!digits(y, 4) || !digits(m, 2)) return -1;
-    job.control = control;
     job.archiveMode = mode && !mode->isNull() && mode->get().bytes() == "old";
     return run(*dw, job, dw_id.isNull() ? String() : dw_id.get(), String::fromBytes(y), String::fromBytes(m),
                isgive.isNull() ? String() : isgive.get());
@@ -299,58 +298,58 @@ uo_report::Job jobFor(uo_report::Layout layout) {
 int16_t uo_report::of_print_all(DS& ads_report, S as_ffn, S as_ffy) {
     Job j = jobFor(Layout::Summary);
     j.retrieveArgs = 0, j.fill = false;
-    return prepare(ads_report, false, j, S(), as_ffn, as_ffy, S(), nullptr);
+    return prepare(ads_report, j, S(), as_ffn, as_ffy, S(), nullptr);
 }
 int16_t uo_report::of_print_all(DW& ads_report, S as_ffn, S as_ffy) {
     Job j = jobFor(Layout::Summary);
     j.retrieveArgs = 0, j.fill = false;
-    return prepare(ads_report, true, j, S(), as_ffn, as_ffy, S(), nullptr);
+    return prepare(ads_report, j, S(), as_ffn, as_ffy, S(), nullptr);
 }
 
 int16_t uo_report::of_print_gzb(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
-    return prepare(ads_report, false, jobFor(Layout::SalaryTable), as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
+    return prepare(ads_report, jobFor(Layout::SalaryTable), as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_gzb(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
     Job j = jobFor(Layout::SalaryTable);
     j.integers = true;
-    return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
+    return prepare(adw_report, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_gzb(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
-    return prepare(ads_report, false, jobFor(Layout::SalaryTable), as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
+    return prepare(ads_report, jobFor(Layout::SalaryTable), as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 int16_t uo_report::of_print_gzb(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
     Job j = jobFor(Layout::SavedSalaryTable);
     j.integers = true;
-    return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
+    return prepare(adw_report, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 
 int16_t uo_report::of_print_bar(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
     Job j = jobFor(Layout::PaySlips);
     j.retrieveArgs = 3, j.integers = true, j.fill = false, j.customer = false;
-    return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
+    return prepare(adw_report, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_bar(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
     // A closed month has no pay-slip layout of its own: its salary table is printed.
     Job j = jobFor(Layout::SavedSalaryTable);
     j.retrieveArgs = 4, j.integers = true, j.fill = false, j.customer = false;
-    return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
+    return prepare(adw_report, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 int16_t uo_report::of_print_bar(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive) {
     Job j = jobFor(Layout::PaySlips);
     j.retrieveArgs = 3, j.fill = false, j.customer = false;
-    return prepare(ads_report, false, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
+    return prepare(ads_report, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 int16_t uo_report::of_print_bar(DS& ads_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S mode) {
     Job j = jobFor(Layout::PaySlips);
     j.retrieveArgs = 3, j.fill = false, j.customer = false;
-    return prepare(ads_report, false, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
+    return prepare(ads_report, j, as_dw_id, as_ffn, as_ffy, as_isgive, &mode);
 }
 
 int16_t uo_report::of_print_wizard(DW& adw_report, S as_dw_id, S as_ffn, S as_ffy, S as_isgive, S as_wizard) {
     Job j = jobFor(Layout::SalaryTable);
     j.integers = true;
     j.wizard = bytesOf(as_wizard);
-    return prepare(adw_report, true, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
+    return prepare(adw_report, j, as_dw_id, as_ffn, as_ffy, as_isgive, nullptr);
 }
 
 // ---------------------------------------------------------------------------

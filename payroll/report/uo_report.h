@@ -89,7 +89,6 @@ public:
     struct Job {
         Layout layout = Layout::SalaryTable;
         bool archiveMode = false;           // the mode was "old"
-        bool control = false;               // the target is a DataWindow control
         int retrieveArgs = 4;               // 0 (no retrieval), 3 or 4
         bool integers = false;              // year and month passed as integers
         bool fill = true;                   // empty rows up to "rows", then group totals
@@ -109,8 +108,8 @@ public:
     static long rowsSetting();
 
 private:
-    int16_t prepare(const host::Value& target, bool control, Job job, const S& dw_id, const S& ffn, const S& ffy,
-                    const S& isgive, const S* mode);
+    int16_t prepare(const host::Value& target, Job job, const S& dw_id, const S& ffn, const S& ffy, const S& isgive,
+                    const S* mode);
 };
 
 }  // namespace paydesk
