@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/dw/datawindow.h"
+#include "host/dw/syntax.h"
 #include "host/ui/controltable.h"
 #include "host/ui/messagebox.h"
 
@@ -22,15 +23,6 @@ bool pageRangeAccepted(const std::string& s) {
     for (unsigned char c : s)
         if (!std::isdigit(c) && c != ',' && c != '-' && c != ' ') return false;
     return true;
-}
-
-std::string quotedPath(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '~' || c == '\'') out += '~';
-        out += c;
-    }
-    return out;
 }
 
 }  // namespace
@@ -80,7 +72,7 @@ std::optional<String> uo_report_set::attributes(const host::dw::DataWindow& prin
         if (host::ui::GetFileSaveName(String("打印到文件"), path, file, String("PRN"), String("Print (*.PRN),*.PRN")) !=
             1)
             return std::nullopt;
-        text += " datawindow.print.filename = '" + quotedPath(path.bytes()) + "'";
+        text += " datawindow.print.filename = '" + host::dw::encodeTilde(path, '\'') + "'";
     }
     return String::fromBytes(text);
 }

@@ -151,6 +151,29 @@ TEST_F(SettingsPanel, TheModifyStrings) {
     }
 }
 
+// A file name reaches the data store as chosen, whatever its bytes: a
+// character whose second byte is a tilde, or half a character before an
+// apostrophe, neither changes it nor ends the quoted value early.
+TEST_F(SettingsPanel, APrintFileKeepsItsName) {
+    const std::string names[] = {
+        "C:\\out\\\x81\x7Et'x.PRN",
+        "C:\\out\\\x81' datawindow.print.copies=9 x='.PRN",
+    };
+    auto store = std::dynamic_pointer_cast<host::dw::DataStore>(host::ClassRegistry::instance().create("datastore"));
+    ASSERT_EQ(1, store->create(String(kPages)));
+    host::Args a{Value::object(store)};
+    drv.click(*p->cbx_print_to_file);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const String path = String::fromBytes(name);
+        drv.answerFile({1, path, String("x.PRN")});
+        EXPECT_EQ(1, p->call("of_set", a).toInteger());
+        EXPECT_EQ(path.bytes(), store->describe("datawindow.print.filename").bytes());
+        EXPECT_EQ("1", store->describe("datawindow.print.copies").toUtf8());
+    }
+    EXPECT_TRUE(drv.boxTexts().empty());
+}
+
 TEST_F(SettingsPanel, OfSetAppliesOrReports) {
     auto store = std::dynamic_pointer_cast<host::dw::DataStore>(host::ClassRegistry::instance().create("datastore"));
     ASSERT_EQ(1, store->create(String(kPages)));
