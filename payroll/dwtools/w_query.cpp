@@ -6,6 +6,7 @@
 #include "host/core/error.h"
 #include "host/core/message.h"
 #include "host/dw/dropdown.h"
+#include "host/dw/syntax.h"
 #include "host/ui/controltable.h"
 #include "host/ui/messagebox.h"
 #include "payroll/dwtools/f_strip.h"
@@ -25,20 +26,9 @@ std::string str(long n) {
     return std::to_string(n);
 }
 
-// A text as a code table's list between apostrophes: "~" and "'" escaped.
-String quotedList(const std::string& list) {
-    std::string out = "'";
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const auto b = static_cast<unsigned char>(list[i]);
-        if (b >= 0x81 && i + 1 < list.size()) {
-            out += list[i];
-            out += list[++i];
-            continue;
-        }
-        if (list[i] == '~' || list[i] == '\'') out += '~';
-        out += list[i];
-    }
-    return String::fromBytes(out + "'");
+// A text as a code table's list between apostrophes.
+std::string quotedList(const String& list) {
+    return "'" + host::dw::encodeTilde(list, '\'') + "'";
 }
 
 std::optional<String> itemString(const host::dw::DataWindow& dw, long row, const char* column) {
@@ -115,7 +105,7 @@ void w_query::typeRow(long row, long k) {
     const std::string c = dw.describe("#" + str(k) + ".name").bytes();
     const String values = dw.describe(c + ".values");
     if (values != String("?") && values != String("!"))
-        grid.modify(String::fromBytes("value.values=" + quotedList(values.bytes()).bytes()));
+        grid.modify(String::fromBytes("value.values=" + quotedList(values)));
     if (dw.describe(c + ".edit.style") == String("dddw")) {
         const std::string data = dw.describe(c + ".dddw.datacolumn").bytes();
         const std::string display = dw.describe(c + ".dddw.displaycolumn").bytes();
@@ -128,7 +118,7 @@ void w_query::typeRow(long row, long k) {
                         (d.isNull() ? std::string() : d.toString().bytes()) + "/";
             }
         }
-        grid.modify(String::fromBytes("value.values=" + quotedList(list).bytes()));
+        grid.modify(String::fromBytes("value.values=" + quotedList(String::fromBytes(list))));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/core/builtins_string.h"
 #include "host/core/error.h"
+#include "host/dw/syntax.h"
 #include "host/dw/syntaxfromsql.h"
 #include "host/sql/transaction.h"
 #include "host/ui/controltable.h"
@@ -45,19 +46,8 @@ const Level* levelOf(int16_t index) {
 }
 
 // A text as a string literal of a DataWindow expression.
-std::string expressionLiteral(const std::string& s) {
-    std::string out = "'";
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 0x81 && i + 1 < s.size()) {
-            out += s[i];
-            out += s[++i];
-            continue;
-        }
-        if (s[i] == '~' || s[i] == '\'' || s[i] == '"') out += '~';
-        out += s[i];
-    }
-    return out + "'";
+std::string expressionLiteral(const String& s) {
+    return "'" + host::dw::encodeTilde(s, '\'') + "'";
 }
 
 }  // namespace
@@ -170,8 +160,7 @@ int32_t w_sort::ddlb_1_selectionchanged(host::rt::Integer index) {
     const int i = index.get();
     if (level->parentColumn) {
         if (i < 1 || i > static_cast<int>(is_id.size())) return 0;
-        left.setFilter(
-            String::fromBytes(std::string(level->parentColumn) + "=" + expressionLiteral(is_id[i - 1].bytes())));
+        left.setFilter(String::fromBytes(std::string(level->parentColumn) + "=" + expressionLiteral(is_id[i - 1])));
         left.filter();
     }
     left.retrieve();

@@ -140,6 +140,21 @@ TEST_F(QueryWindow, OffersTheColumnsWithAHeaderAndTakesTheirCodeTables) {
     EXPECT_EQ("县政府办公室\t01010101/县文化馆\t01020101/", units);
 }
 
+// The quotes and tildes of a unit's name reach the value field's code table as they are.
+TEST_F(QueryWindow, ACodeTableKeepsItsQuotesAndTildes) {
+    ASSERT_EQ(0, sqlca_->executeImmediate(String("UPDATE dwb SET dwmc = '县''文化~馆\"' WHERE dw_id = '01020101'")));
+    std::shared_ptr<host::dw::DataWindowChild> units;
+    ASSERT_EQ(1, dw_->getChild("dw_id", units));
+    ASSERT_EQ(2, units->retrieve());
+    std::string codes;
+    query([&](w_query& q) {
+        ASSERT_EQ(1, enter(q, 1, "column_number", "单位"));
+        codes = q.dw_criteria->describe("value.values").toUtf8();
+        q.cb_1->triggerEvent("clicked");
+    });
+    EXPECT_EQ("县政府办公室\t01010101/县'文化~馆\"\t01020101/", codes);
+}
+
 TEST_F(QueryWindow, OkGivesTheStatementThatTheListRetrieves) {
     const std::string sql = query([&](w_query& q) {
         ASSERT_EQ(1, enter(q, 1, "column_number", "合计  金额"));
