@@ -7,6 +7,7 @@
 #include "host/core/pointer.h"
 #include "host/dw/control.h"
 #include "host/dw/datastore.h"
+#include "host/dw/syntax.h"
 #include "host/sql/transaction.h"
 #include "host/ui/messagebox.h"
 #include "host/win32/profile.h"
@@ -40,16 +41,6 @@ bool digits(const std::string& s, std::size_t most) {
 std::string trimBlanks(const std::string& s) {
     std::size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-// A value for a quoted Modify argument.
-std::string quoted(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '~' || c == '\'' || c == '"') out += '~';
-        out += c;
-    }
-    return out;
 }
 
 // The whole file, however long; empty when it cannot be opened.
@@ -261,8 +252,8 @@ int16_t uo_report::run(host::dw::DataWindow& target, const Job& job, const Strin
         if (count < 0) return -1;
     }
 
-    target.modify(String("DataWindow.Print.Margin.Left='") + String::fromBytes(quoted(left.bytes())) + "'");
-    target.modify(String("DataWindow.Print.Margin.Top='") + String::fromBytes(quoted(top.bytes())) + "'");
+    target.modify(String::fromBytes("DataWindow.Print.Margin.Left='" + host::dw::encodeTilde(left, '\'') + "'"));
+    target.modify(String::fromBytes("DataWindow.Print.Margin.Top='" + host::dw::encodeTilde(top, '\'') + "'"));
     if (job.customer && target.describe("sorvenhald.type").bytes() == "text")
         target.setObjectProperty("sorvenhald.Text", Value(of_getcustomer().get()));
     if (job.fill) {
