@@ -11,6 +11,7 @@
 #include "host/sql/transaction.h"
 #include "host/ui/messagebox.h"
 #include "host/win32/profile.h"
+#include "payroll/calc/formulas.h"
 #include "payroll/common/nv_compression.h"
 #include "payroll/common/nvo_public_function.h"
 
@@ -52,18 +53,6 @@ std::string readWhole(const String& path) {
     while (host::FileRead(f, block) > 0) text += block.bytes;
     host::FileClose(f);
     return text;
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    std::string out;
-    std::size_t at = 0;
-    for (std::size_t i = s.find(from); i != std::string::npos; i = s.find(from, at)) {
-        out.append(s, at, i - at);
-        out += to;
-        at = i + from.size();
-    }
-    out.append(s, at, std::string::npos);
-    return out;
 }
 
 host::sql::Transaction* gtranFox() {
@@ -201,7 +190,7 @@ int16_t uo_report::run(host::dw::DataWindow& target, const Job& job, const Strin
     std::string text = readWhole(path);
     if (job.archiveMode) {
         const std::string prefix = "p" + ffn.bytes() + ffy.bytes();
-        for (const char* table : {"gzb", "dwb", "ryb"}) text = replaceAll(text, table, prefix + table);
+        for (const char* table : {"gzb", "dwb", "ryb"}) text = calc::replaceAll(text, table, prefix + table);
     }
     const long rows = rowsSetting();
     const String left = host::win32::ProfileString(String(kIni), "report", "left", String("110"));
@@ -217,7 +206,7 @@ int16_t uo_report::run(host::dw::DataWindow& target, const Job& job, const Strin
         std::string changed = statement;
         if (auto to = switchedCondition(*job.wizard)) {
             if (statement.find(unitCondition()) == std::string::npos) return -1;
-            changed = replaceAll(statement, unitCondition(), *to);
+            changed = calc::replaceAll(statement, unitCondition(), *to);
         }
         target.setObjectProperty("DataWindow.Table.Select", Value(String::fromBytes(changed)));
     }
