@@ -48,11 +48,6 @@ bool isIdentifier(const std::string& s) {
     return true;
 }
 
-std::string lowerAscii(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // A whole number of at most `digits` decimal digits (blanks around it
 // allowed); -1 otherwise.
 int wholeNumber(const std::string& text, std::size_t digits) {
@@ -84,18 +79,6 @@ bool payMonth(int& year, int& month) {
 
 String monthText(int year, int month) {
     return String(padded(year, 4) + "年" + padded(month, 2) + "月");
-}
-
-// The codes of the salary items in display order; false when they cannot be read.
-bool itemCodes(std::vector<std::string>& codes) {
-    auto& tx = sqlca();
-    tx.declare("w_jisuan_items", String("select xm_code from gzxm order by xssx asc"));
-    if (tx.open("w_jisuan_items") != 0) return false;
-    Value code{String()};
-    int rc;
-    while ((rc = tx.fetch("w_jisuan_items", {&code})) == 0) codes.push_back(code.toString().bytes());
-    tx.close("w_jisuan_items");
-    return rc == 100;
 }
 
 // One table of the database saved as a dBASE file of its own name in "old",
@@ -195,23 +178,10 @@ int32_t w_jisuan::wf_save_formulas() {
     // The same check as the formula run's, so that the file holds only
     // formulas the run accepts.
     paydesk::calc::FormulaColumns allowed;
-    {
-        auto st = sqlca().prepare(String("select * from gzb"));
-        if (!st) {
-            box("错误", String("不能读取工资表的列!\n") + sqlca().SQLErrText, ui::Icon::StopSign);
-            return -1;
-        }
-        for (const auto& c : st->columns()) allowed.columns.insert(lowerAscii(c.name));
-    }
-    std::vector<std::string> codes;
-    if (!itemCodes(codes)) {
-        box("错误", String("不能读取工资项目!\n") + sqlca().SQLErrText, ui::Icon::StopSign);
+    if (auto why = paydesk::readFormulaColumns(allowed)) {
+        box("错误", *why, ui::Icon::StopSign);
         return -1;
     }
-    for (const auto& code : codes)
-        if (allowed.columns.count(lowerAscii(code))) allowed.targets.insert(lowerAscii(code));
-    allowed.targets.insert("hj");
-    allowed.targets.insert("sfje");
     int year = 0, month = 0;
     payMonth(year, month);
     for (const auto& r : records) {

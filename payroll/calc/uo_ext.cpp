@@ -208,23 +208,10 @@ int16_t uo_ext::of_calcolumn() {
 
     // What the formulas may name: gzb's columns, and its item columns to assign.
     calc::FormulaColumns allowed;
-    {
-        auto st = sqlca().prepare("select * from gzb");
-        if (!st) {
-            box("错误", String("不能读取工资表的列!\n") + dbError());
-            return -1;
-        }
-        for (const auto& c : st->columns()) allowed.columns.insert(lowerAscii(c.name));
-    }
-    std::vector<std::string> items;
-    if (!fetchTexts("select xm_code from gzxm", items)) {
-        box("错误", String("不能读取工资项目!\n") + dbError());
+    if (auto why = readFormulaColumns(allowed)) {
+        box("错误", *why);
         return -1;
     }
-    for (const auto& code : items)
-        if (allowed.columns.count(lowerAscii(code))) allowed.targets.insert(lowerAscii(code));
-    allowed.targets.insert("hj");
-    allowed.targets.insert("sfje");
 
     // Every formula is checked before the first statement runs.
     const std::string ffn = std::to_string(ii_ffn), ffy = std::to_string(ii_ffy);
@@ -390,6 +377,21 @@ rt::String uo_ext::of_get_id2(const rt::String& as_tablename, const rt::String& 
 
 // ---------------------------------------------------------------------------
 // The roll-over.
+
+std::optional<String> readFormulaColumns(calc::FormulaColumns& allowed) {
+    {
+        auto st = sqlca().prepare("select * from gzb");
+        if (!st) return String("不能读取工资表的列!\n") + dbError();
+        for (const auto& c : st->columns()) allowed.columns.insert(lowerAscii(c.name));
+    }
+    std::vector<std::string> items;
+    if (!fetchTexts("select xm_code from gzxm", items)) return String("不能读取工资项目!\n") + dbError();
+    for (const auto& code : items)
+        if (allowed.columns.count(lowerAscii(code))) allowed.targets.insert(lowerAscii(code));
+    allowed.targets.insert("hj");
+    allowed.targets.insert("sfje");
+    return std::nullopt;
+}
 
 int writePayMonth(const String& year, const String& month) {
     const fs::path target = host::resolvePath(String(kIni));

@@ -16,6 +16,7 @@
 // "用户信息") and give -1, or "err" from the code functions.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ class Transaction;
 }
 
 namespace paydesk {
+
+namespace calc {
+struct FormulaColumns;
+}
 
 class uo_ext : public host::PowerObject {
 public:
@@ -95,5 +100,10 @@ private:
 // file is copied, changed and renamed into place, so that a kill leaves
 // the old month or the new one, never half of each. 1, or -1.
 int writePayMonth(const host::String& year, const host::String& month);
+
+// What the salary formulas may name, read from the database: gzb's columns,
+// and as targets the salary items' columns with hj and sfje. Where a read
+// fails, the message to show instead (the database's text included).
+std::optional<host::String> readFormulaColumns(calc::FormulaColumns& allowed);
 
 }  // namespace paydesk
