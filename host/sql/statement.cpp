@@ -460,36 +460,4 @@ void Statement::fetchInto(int col, Value& var) const {
     var = columnValue(*p_, col, s, var.type() == Type::Any ? column(col).type.hostType() : var.type());
 }
 
-void Statement::readInto(int col, Type target, Value& out) const {
-    const Stored s = stored(col);
-    switch (s.storage) {
-        case Stored::Class::Whole:
-            if (p_->columns[static_cast<std::size_t>(col)].type.kind != ColumnKind::Decimal) {
-                const int64_t x = s.whole;
-                if (target == Type::Long && x >= INT32_MIN && x <= INT32_MAX) {
-                    out = Value(static_cast<int32_t>(x));
-                    return;
-                }
-                if (target == Type::LongLong) {
-                    out = Value(x);
-                    return;
-                }
-            }
-            break;
-        case Stored::Class::Text:
-            if (target == Type::String && s.bytes.data()) {
-                String& t = out.stringForWrite();
-                if (isAscii(reinterpret_cast<const unsigned char*>(s.bytes.data()), static_cast<int>(s.bytes.size())))
-                    t.bytes().assign(s.bytes);
-                else
-                    t.assignUtf8(s.bytes);
-                return;
-            }
-            break;
-        default:
-            break;
-    }
-    out = columnValue(*p_, col, s, target);
-}
-
 }  // namespace host::sql

@@ -146,9 +146,6 @@ public:
     Value valueAs(int col, Type target) const;  // converted by the runtime's rules into `target`
     // Into an existing host variable: its type decides (an untyped one takes value()).
     void fetchInto(int col, Value& var) const;
-    // What valueAs(col, target) gives, written over `out`: whole numbers and
-    // texts (the commonest columns) without a value in between.
-    void readInto(int col, Type target, Value& out) const;
 
     // Column `col` of the current row as the database stores it, read with
     // one call: its storage class and its number or bytes. The bytes stay

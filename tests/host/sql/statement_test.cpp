@@ -115,7 +115,7 @@ TEST_F(Statements, ColumnsKeysAndRowidsForRetrieveAndUpdate) {
 
 // A floating amount read into a decimal column is rounded to the column's
 // places exactly as the decimal's own rounding does, halves included, and
-// readInto() gives what valueAs() gives.
+// valueOf() what stored() read gives what valueAs() gives.
 TEST_F(Statements, FloatingAmountsRoundToTheColumnsPlacesAsTheDecimalDoes) {
     auto& tx = connected();
     ASSERT_EQ(0, tx.executeImmediate("CREATE TABLE amounts (a DECIMAL(10,2), b DECIMAL(12,4))"));
@@ -139,8 +139,8 @@ TEST_F(Statements, FloatingAmountsRoundToTheColumnsPlacesAsTheDecimalDoes) {
         const double d = doubles[n++];
         for (int c = 0; c < 2; ++c) {
             const int scale = c == 0 ? 2 : 4;
-            Value v = st->valueAs(c, Type::Decimal), into;
-            st->readInto(c, Type::Decimal, into);
+            const Value v = st->valueAs(c, Type::Decimal);
+            const Value into = st->valueOf(c, st->stored(c), Type::Decimal);
             EXPECT_EQ(Decimal::fromDouble(d, scale).toString(), v.toDecimal().toString()) << d;
             EXPECT_TRUE(v.identical(into)) << d;
         }
