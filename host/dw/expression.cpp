@@ -1161,13 +1161,7 @@ bool literalTerm(const Value& lit, Cond::Term& t) {
 
 }  // namespace
 
-Cond::RowCondition(std::vector<Term> terms, int root) : terms_(std::move(terms)), root_(root) {
-    for (const Term& t : terms_) {
-        const bool comparison = t.kind != Kind::And && t.kind != Kind::Or && t.kind != Kind::Not;
-        if (comparison && std::find(columns_.begin(), columns_.end(), t.column) == columns_.end())
-            columns_.push_back(t.column);
-    }
-}
+Cond::RowCondition(std::vector<Term> terms, int root) : terms_(std::move(terms)), root_(root) {}
 
 Cond::Result Cond::compare(const Term& t, const Value& v) const {
     if (v.isNull()) {

@@ -127,8 +127,6 @@ public:
     // The same for n rows of a row store, named by their slots in its
     // cells: out[i] for slots[i], each comparison run down its column.
     void testAll(const Cells& cells, const uint32_t* slots, std::size_t n, Result* out) const;
-    // The columns the comparisons read, from 0, each once.
-    const std::vector<std::size_t>& columns() const { return columns_; }
 
     enum class Rel : uint8_t { Eq, Ne, Lt, Gt, Le, Ge };
     enum class Kind : uint8_t { And, Or, Not, Whole, Float, Decimal, Text };
@@ -161,7 +159,6 @@ private:
 
     std::vector<Term> terms_;
     int root_ = 0;
-    std::vector<std::size_t> columns_;
 };
 
 class Expression {
