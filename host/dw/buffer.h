@@ -55,22 +55,15 @@ bool fitsColumn(const ColumnSpec& c, const Value& v);
 // The value converted to the column's type (a number to the column's number kind).
 Value toColumnValue(const ColumnSpec& c, const Value& v);
 
-class Cells;
-
 // A row: its statuses and its place in the store's cells (the values are
 // there, column by column, at `slot`).
 struct Row {
-    uint64_t id = 0;               // unique within the DataWindow, survives moves between buffers
-    int64_t rowid = 0;             // SQLite's rowid where the update table has no key
-    const Cells* cells = nullptr;  // the store's cells
-    uint32_t slot = 0;             // the row's cells
-    bool isNew = false;            // inserted here, not retrieved
-    bool rowModified = false;      // New! -> NewModified!, NotModified! -> DataModified!
+    uint64_t id = 0;           // unique within the DataWindow, survives moves between buffers
+    int64_t rowid = 0;         // SQLite's rowid where the update table has no key
+    uint32_t slot = 0;         // the row's cells
+    bool isNew = false;        // inserted here, not retrieved
+    bool rowModified = false;  // New! -> NewModified!, NotModified! -> DataModified!
     bool hasRowid = false;
-
-    // Column i (from 0) as retrieved, or as after the last successful
-    // update; a null without a type for a new row's.
-    Value original(std::size_t i) const;
 
     ItemStatus status() const {
         if (isNew) return rowModified ? ItemStatus::NewModified : ItemStatus::New;

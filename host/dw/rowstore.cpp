@@ -47,11 +47,6 @@ Value toColumnValue(const ColumnSpec& c, const Value& v) {
     return v.convertedTo(c.type);
 }
 
-Value Row::original(std::size_t i) const {
-    if (cells->hasOriginals(slot)) return cells->original(slot, i);
-    return isNew ? Value() : cells->get(slot, i);
-}
-
 // --- columns
 
 void RowStore::setColumns(std::vector<ColumnSpec> columns) {
@@ -73,18 +68,22 @@ int RowStore::columnNumber(const ColumnRef& c) const {
 // --- rows
 
 Row& RowStore::newRow() {
-    const uint32_t slot = cells_->addSlot();
+    const uint32_t slot = cells_.addSlot();
     Row& r = rows_.emplace_back();
     r.id = nextId_++;
-    r.cells = cells_.get();
     r.slot = slot;
     return r;
 }
 
 Row& RowStore::newRow(std::vector<Value> values) {
     Row& r = newRow();
-    for (std::size_t i = 0; i < values.size() && i < columns_.size(); ++i) cells_->set(r.slot, i, std::move(values[i]));
+    for (std::size_t i = 0; i < values.size() && i < columns_.size(); ++i) cells_.set(r.slot, i, std::move(values[i]));
     return r;
+}
+
+Value RowStore::original(const Row& r, std::size_t i) const {
+    if (cells_.hasOriginals(r.slot)) return cells_.original(r.slot, i);
+    return r.isNew ? Value() : cells_.get(r.slot, i);
 }
 
 long RowStore::find(uint64_t id) const {
@@ -130,7 +129,7 @@ void RowStore::clear() {
     spare_[0] = RowList();
     spare_[1] = RowList();
     std::deque<Row>().swap(rows_);
-    cells_->setColumns(columns_);
+    cells_.setColumns(columns_);
     ++rowsVersion_, ++orderVersion_;
 }
 
@@ -140,7 +139,7 @@ Row& RowStore::insertCopy(BufferKind b, long at, std::vector<Value> values) {
     Row& r = newRow(std::move(values));
     r.isNew = true;
     r.rowModified = true;
-    for (std::size_t i = 0; i < held.size() && i < columns_.size(); ++i) cells_->setModified(r.slot, i, held[i]);
+    for (std::size_t i = 0; i < held.size() && i < columns_.size(); ++i) cells_.setModified(r.slot, i, held[i]);
     if (b == BufferKind::Primary) ++rowsVersion_;
     auto& list = buffers_.of(b);
     list.insert(list.begin() + (at - 1), r.slot);
@@ -165,21 +164,20 @@ void RowStore::place(BufferKind b, long at, Row* r) {
 void RowStore::clearKeepingRoom() {
     buffers_ = Buffers{};
     rows_.clear();
-    bool sameTypes = cells_->columnCount() == columns_.size();
+    bool sameTypes = cells_.columnCount() == columns_.size();
     for (std::size_t c = 0; sameTypes && c < columns_.size(); ++c)
-        sameTypes = cells_->column(c).type == columns_[c].type;
+        sameTypes = cells_.column(c).type == columns_[c].type;
     if (sameTypes)
-        cells_->clear(true);
+        cells_.clear(true);
     else
-        cells_->setColumns(columns_);
+        cells_.setColumns(columns_);
     ++rowsVersion_, ++orderVersion_;
 }
 
 Row& RowStore::appendRead() {
     Row& r = rows_.emplace_back();
     r.id = nextId_++;
-    r.cells = cells_.get();
-    r.slot = cells_->openSlot();
+    r.slot = cells_.openSlot();
     buffers_.primary.push_back(r.slot);
     ++rowsVersion_;
     return r;
@@ -225,9 +223,9 @@ void RowStore::refilter(const uint8_t* marks, uint8_t keep) {
 void RowStore::store(Row& r, int col, Value v) {
     auto i = static_cast<std::size_t>(col - 1);
     // The first change of a retrieved row keeps what it was.
-    if (!r.isNew && !cells_->hasOriginals(r.slot)) cells_->keepOriginals(r.slot);
-    cells_->set(r.slot, i, std::move(v));
-    cells_->setModified(r.slot, i, true);
+    if (!r.isNew && !cells_.hasOriginals(r.slot)) cells_.keepOriginals(r.slot);
+    cells_.set(r.slot, i, std::move(v));
+    cells_.setModified(r.slot, i, true);
     r.rowModified = true;
 }
 
@@ -236,8 +234,8 @@ ItemStatus RowStore::itemStatus(long n, int col, BufferKind b) const {
     if (!r) return ItemStatus::NotModified;
     if (col == 0) return r->status();
     if (col < 1 || col > columnCount()) return ItemStatus::NotModified;
-    return cells_->modified(r->slot, static_cast<std::size_t>(col - 1)) ? ItemStatus::DataModified
-                                                                        : ItemStatus::NotModified;
+    return cells_.modified(r->slot, static_cast<std::size_t>(col - 1)) ? ItemStatus::DataModified
+                                                                       : ItemStatus::NotModified;
 }
 
 int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {
@@ -248,11 +246,11 @@ int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {
         if (col < 1 || col > columnCount()) return -1;
         auto i = static_cast<std::size_t>(col - 1);
         if (status == ItemStatus::DataModified) {
-            cells_->setModified(r->slot, i, true);
+            cells_.setModified(r->slot, i, true);
             r->rowModified = true;
         } else if (status == ItemStatus::NotModified) {
-            cells_->setModified(r->slot, i, false);
-            if (!cells_->anyModified(r->slot)) r->rowModified = false;
+            cells_.setModified(r->slot, i, false);
+            if (!cells_.anyModified(r->slot)) r->rowModified = false;
         } else {
             return -1;
         }
@@ -261,7 +259,7 @@ int RowStore::setItemStatus(long n, int col, BufferKind b, ItemStatus status) {
     // The row: the runtime's table of allowed changes.
     ItemStatus from = r->status();
     if (from == status) return 1;
-    auto clearItems = [&] { cells_->clearModified(r->slot); };
+    auto clearItems = [&] { cells_.clearModified(r->slot); };
     switch (from) {
         case ItemStatus::New:
             if (status == ItemStatus::NotModified) return -1;
@@ -303,12 +301,12 @@ void RowStore::resetUpdate() {
     for (RowList* list : {&buffers_.primary, &buffers_.filter})
         for (uint32_t slot : *list) {
             Row& r = rows_[slot];
-            cells_->clearModified(slot);
+            cells_.clearModified(slot);
             r.isNew = false;
             r.rowModified = false;
         }
     // The values are the originals now (those of deleted rows go with them).
-    cells_->dropOriginals();
+    cells_.dropOriginals();
     buffers_.deleted.clear();
 }
 

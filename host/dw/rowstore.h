@@ -51,7 +51,6 @@ struct ColumnRef {
 
 class RowStore {
 public:
-    RowStore() : cells_(std::make_unique<Cells>()) {}
     // --- columns
     // New columns: every row of every buffer is dropped.
     void setColumns(std::vector<ColumnSpec> columns);
@@ -78,7 +77,7 @@ public:
     }
     // The row of a slot that a buffer lists.
     const Row& atSlot(uint32_t slot) const { return rows_[slot]; }
-    const Cells& cells() const { return *cells_; }
+    const Cells& cells() const { return cells_; }
     // The number in the primary buffer of the row with this id; 0 when it is not shown.
     long find(uint64_t id) const;
 
@@ -99,9 +98,9 @@ public:
     // without cells: the caller then pushes its every cell, column after
     // column, into readCells() (Cells::push...).
     Row& appendRead();
-    Cells& readCells() { return *cells_; }
+    Cells& readCells() { return cells_; }
     // The cells' spare room given back, once a retrieve has read its rows.
-    void compact() { cells_->compact(); }
+    void compact() { cells_.compact(); }
     // For what is kept by row position (the group breaks): orderVersion()
     // moves on whenever the primary buffer's rows were put in another order
     // or replaced (reorder, a filter, clear, new columns), rowsVersion()
@@ -165,17 +164,17 @@ public:
 
     // --- items and statuses
     // The value of column `i` (from 0) of a row.
-    Value value(const Row& r, std::size_t i) const { return cells_->get(r.slot, i); }
+    Value value(const Row& r, std::size_t i) const { return cells_.get(r.slot, i); }
     // The same in place where the column keeps whole values; nullptr otherwise.
-    const Value* valueRef(const Row& r, std::size_t i) const { return cells_->ref(r.slot, i); }
+    const Value* valueRef(const Row& r, std::size_t i) const { return cells_.ref(r.slot, i); }
     // Its value as retrieved (or after the last update); a null without a
     // type for a new row's.
-    Value original(const Row& r, std::size_t i) const { return r.original(i); }
+    Value original(const Row& r, std::size_t i) const;
     // Whether column `i` (from 0) of a row is DataModified!.
-    bool itemModified(const Row& r, std::size_t i) const { return cells_->modified(r.slot, i); }
+    bool itemModified(const Row& r, std::size_t i) const { return cells_.modified(r.slot, i); }
     // Puts a value without a change of status (a retrieve's values, what the
     // database filled in on insert).
-    void put(Row& r, std::size_t i, const Value& v) { cells_->set(r.slot, i, v); }
+    void put(Row& r, std::size_t i, const Value& v) { cells_.set(r.slot, i, v); }
     // Stores an item as changed: DataModified! for the item, the row modified.
     void store(Row& r, int col, Value v);
     // The status of column `col` (1-based) of a row, or of the row itself for
@@ -196,8 +195,8 @@ private:
     Row& newRow(std::vector<Value> values);
 
     std::vector<ColumnSpec> columns_;
-    std::unique_ptr<Cells> cells_;  // on the heap: rows point at it, and a store is moved
-    std::deque<Row> rows_;          // by slot; a deque never moves its rows
+    Cells cells_;
+    std::deque<Row> rows_;  // by slot; a deque never moves its rows
     Buffers buffers_;
     RowList spare_[2];  // the lists a filter's split replaced, for the next one
     uint64_t nextId_ = 1;

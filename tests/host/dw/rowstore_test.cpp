@@ -68,7 +68,7 @@ TEST(RowStore, ColumnsReplacedOrNew) {
     EXPECT_EQ(s.columnNumber("qty"), 0);
     ASSERT_EQ(s.count(), 1);
     EXPECT_EQ(s.itemStatus(1, 2, BufferKind::Primary), ItemStatus::DataModified);
-    EXPECT_EQ(s.row(1)->original(1).toLong(), 1);
+    EXPECT_EQ(s.original(*s.row(1), 1).toLong(), 1);
 
     s.setColumns({ColumnSpec::make("name", Type::String)});
     EXPECT_EQ(s.count(), 0);
