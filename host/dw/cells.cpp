@@ -71,11 +71,6 @@ Value wholeValue(Type t, int64_t w) {
 }
 
 template <class T>
-void grow(std::vector<T>& v, std::size_t n, const T& x = T()) {
-    v.resize(n, x);
-}
-
-template <class T>
 void release(std::vector<T>& v, bool keepStorage) {
     if (keepStorage)
         v.clear();
@@ -142,7 +137,7 @@ uint32_t Cells::addSlot() {
 
 uint32_t Cells::openSlot() {
     const uint32_t s = slots_++;
-    grow(modified_, std::size_t{slots_} * words_, uint64_t{0});
+    modified_.resize(std::size_t{slots_} * words_, 0);
     return s;
 }
 
