@@ -137,15 +137,15 @@ struct Column {
     std::vector<Decimal> decimal;
     std::vector<Value> values;
 
-    // The values of rows 0 .. n - 1, read by `at`.
-    template <class At>
-    void fill(std::size_t n, At at) {
+    // The values of rows 0 .. n - 1.
+    void fill(std::vector<Value> all) {
+        const std::size_t n = all.size();
         bool texts = true, decimals = true, numbers = true;
         null.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            null[i] = at(i).isNull();
+            null[i] = all[i].isNull();
             if (null[i]) continue;
-            Type t = at(i).type();
+            Type t = all[i].type();
             texts = texts && (t == Type::String || t == Type::Char);
             decimals = decimals && t == Type::Decimal;
             numbers = numbers && isNumericType(t) && t != Type::Decimal;
@@ -154,20 +154,19 @@ struct Column {
             kind = Kind::Text;
             text.resize(n);
             for (std::size_t i = 0; i < n; ++i)
-                if (!null[i]) text[i] = collationKey(*at(i).stringData());
+                if (!null[i]) text[i] = collationKey(*all[i].stringData());
         } else if (decimals) {
             kind = Kind::Decimal;
             decimal.resize(n);
             for (std::size_t i = 0; i < n; ++i)
-                if (!null[i]) decimal[i] = at(i).toDecimal();
+                if (!null[i]) decimal[i] = all[i].toDecimal();
         } else if (numbers) {
             kind = Kind::Double;
             number.resize(n);
             for (std::size_t i = 0; i < n; ++i)
-                if (!null[i]) number[i] = at(i).toDouble();
+                if (!null[i]) number[i] = all[i].toDouble();
         } else {
-            values.reserve(n);
-            for (std::size_t i = 0; i < n; ++i) values.push_back(at(i));
+            values = std::move(all);
         }
     }
 
@@ -329,19 +328,17 @@ int DataWindow::sortRows() {
     }
     std::vector<Column> columns(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (keys[k].column) {
-            auto c = static_cast<std::size_t>(keys[k].column - 1);
-            std::vector<Value> values;
-            values.reserve(n);
-            for (std::size_t i = 0; i < n; ++i) values.push_back(store_.value(store_.atSlot(primary[i]), c));
-            columns[k].fill(n, [&](std::size_t i) -> const Value& { return values[i]; });
-            continue;
-        }
+        const SortKey& key = keys[k];
         std::vector<Value> values;
         values.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            values.push_back(keys[k].expression->evaluate(*this, static_cast<long>(i + 1)).value);
-        columns[k].fill(n, [&](std::size_t i) -> const Value& { return values[i]; });
+        if (key.column) {
+            const auto c = static_cast<std::size_t>(key.column - 1);
+            for (std::size_t i = 0; i < n; ++i) values.push_back(store_.value(store_.atSlot(primary[i]), c));
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                values.push_back(key.expression->evaluate(*this, static_cast<long>(i + 1)).value);
+        }
+        columns[k].fill(std::move(values));
     }
     if (keys.size() == 1) {
         if (auto order = orderByNumbers(columns[0], keys[0].descending)) {
