@@ -7,10 +7,6 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "allocation_count.h"
 #include "dw_rows.h"
 

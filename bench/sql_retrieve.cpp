@@ -6,9 +6,6 @@
 // host pass's allocations per row.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "allocation_count.h"
