@@ -1280,29 +1280,6 @@ Cond::Result Cond::compareCell(const Term& t, const CellColumn& c, uint32_t s) c
     }
 }
 
-namespace {
-
-// A loop over the rows for each relation, so that the test inside is plain.
-template <class F>
-void withRel(Cond::Rel r, F f) {
-    switch (r) {
-        case Cond::Rel::Eq:
-            return f([](auto a, auto b) { return a == b; });
-        case Cond::Rel::Ne:
-            return f([](auto a, auto b) { return a != b; });
-        case Cond::Rel::Lt:
-            return f([](auto a, auto b) { return a < b; });
-        case Cond::Rel::Gt:
-            return f([](auto a, auto b) { return a > b; });
-        case Cond::Rel::Le:
-            return f([](auto a, auto b) { return a <= b; });
-        case Cond::Rel::Ge:
-            return f([](auto a, auto b) { return a >= b; });
-    }
-}
-
-}  // namespace
-
 void Cond::compareColumn(const Term& t, const CellColumn& c, const uint32_t* slots, std::size_t n, Result* out) const {
     using K = CellColumn::Kind;
     const Result nullResult = (t.kind == Kind::Text ? c.type == host::Type::String : host::isNumericType(c.type))

@@ -144,6 +144,25 @@ public:
         bool hasScaled[host::Decimal::kMaxScale + 1] = {};
     };
     RowCondition(std::vector<Term> terms, int root);
+    // Calls f with the relation as a function of two operands, so that a
+    // loop over the rows inside f tests it plainly.
+    template <class F>
+    static void withRel(Rel r, F f) {
+        switch (r) {
+            case Rel::Eq:
+                return f([](auto a, auto b) { return a == b; });
+            case Rel::Ne:
+                return f([](auto a, auto b) { return a != b; });
+            case Rel::Lt:
+                return f([](auto a, auto b) { return a < b; });
+            case Rel::Gt:
+                return f([](auto a, auto b) { return a > b; });
+            case Rel::Le:
+                return f([](auto a, auto b) { return a <= b; });
+            case Rel::Ge:
+                return f([](auto a, auto b) { return a >= b; });
+        }
+    }
     // The comparison itself when the whole condition is one (a filter then
     // splits the rows as it tests them); nullptr otherwise.
     const Term* single() const {

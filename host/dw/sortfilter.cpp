@@ -405,7 +405,7 @@ int DataWindow::filterRows() {
         const bool wholes = c.kind == CellColumn::Kind::Whole && t->kind == RowCondition::Kind::Whole;
         const bool reals = c.kind == CellColumn::Kind::Real && t->kind == RowCondition::Kind::Float;
         if (wholes || reals) {
-            auto split = [&](auto holds) {
+            RowCondition::withRel(t->rel, [&](auto holds) {
                 if (wholes)
                     store_.refilterBy([&](uint32_t s) { return !c.null[s] && holds(c.whole[s], t->whole); });
                 else  // as the evaluator orders doubles: a NaN is equal to everything
@@ -413,27 +413,7 @@ int DataWindow::filterRows() {
                         const double x = c.real[s], y = t->real;
                         return !c.null[s] && holds(x < y ? -1 : y < x ? 1 : 0, 0);
                     });
-            };
-            switch (t->rel) {
-                case RowCondition::Rel::Eq:
-                    split([](auto a, auto b) { return a == b; });
-                    break;
-                case RowCondition::Rel::Ne:
-                    split([](auto a, auto b) { return a != b; });
-                    break;
-                case RowCondition::Rel::Lt:
-                    split([](auto a, auto b) { return a < b; });
-                    break;
-                case RowCondition::Rel::Gt:
-                    split([](auto a, auto b) { return a > b; });
-                    break;
-                case RowCondition::Rel::Le:
-                    split([](auto a, auto b) { return a <= b; });
-                    break;
-                case RowCondition::Rel::Ge:
-                    split([](auto a, auto b) { return a >= b; });
-                    break;
-            }
+            });
             return 1;
         }
     }
